@@ -1,0 +1,627 @@
+#include "engine/Engine.h"
+
+#include "engine/Fields.h"
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace engine
+{
+namespace
+{
+Engine* g_current = nullptr;
+
+void ForEachDepthFirst(GameObject& o, const std::function<void(GameObject&)>& fn)
+{
+    fn(o);
+    // children may be added by hooks: walk by index
+    for (size_t i = 0; i < o.Children().size(); ++i)
+        ForEachDepthFirst(*o.Children()[i], fn);
+}
+
+std::vector<GameObject*> RootsOf(const Scene& scene)
+{
+    std::vector<GameObject*> out;
+    for (auto& r : scene.Roots())
+        out.push_back(r.get());
+    return out;
+}
+} // namespace
+
+Engine::Engine(EngineOptions options)
+    : _assets(options.AssetsRoot), _random(options.Seed), _clock(options.Clock), _dataDir(options.DataDir)
+{
+    if (!_clock)
+        _clock = std::make_shared<SystemClock>();
+    _persistent = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    _previous = g_current;
+    g_current = this;
+}
+
+Engine::~Engine()
+{
+    Shutdown();
+    g_current = _previous;
+}
+
+Engine& Engine::Current()
+{
+    if (!g_current)
+        throw std::logic_error("No engine is running");
+    return *g_current;
+}
+
+Engine* Engine::TryCurrent() { return g_current; }
+
+void Engine::Invoke(Component& c, const char* hook, const std::function<void()>& fn)
+{
+    try
+    {
+        fn();
+    }
+    catch (const std::exception& e)
+    {
+        Log::Error(std::string("Exception in ") + hook + " of " + (c.IsAlive() ? c.ToString() : "a destroyed component") +
+                   ": " + e.what());
+    }
+    catch (...)
+    {
+        Log::Error(std::string("Unknown exception in ") + hook);
+    }
+}
+
+void Engine::RegisterComponent(Component* c)
+{
+    _components.push_back(c);
+}
+
+void Engine::ActivateHooks(GameObject& object)
+{
+    if (!object.ActiveInHierarchy())
+        return;
+    std::function<void(GameObject&)> visit = [&](GameObject& o) {
+        if (!o.IsAlive() || !o.ActiveInHierarchy())
+            return;
+        for (size_t i = 0; i < o._components.size(); ++i)
+        {
+            Component* c = o._components[i].get();
+            if (!c->IsAlive() || c->_destroyQueued)
+                continue;
+            if (!c->_awoken)
+            {
+                c->_awoken = true;
+                Invoke(*c, "Awake", [c] { c->Awake(); });
+            }
+            if (c->IsAlive() && c->_enabled && !c->_enableCalled && o.ActiveInHierarchy())
+            {
+                c->_enableCalled = true;
+                Invoke(*c, "OnEnable", [c] { c->OnEnable(); });
+            }
+        }
+        for (size_t i = 0; i < o._children.size(); ++i)
+            visit(*o._children[i]);
+    };
+    visit(object);
+}
+
+void Engine::DeactivateHooks(GameObject& object)
+{
+    ForEachDepthFirst(object, [&](GameObject& o) {
+        for (auto& cu : o._components)
+        {
+            Component* c = cu.get();
+            _routines.StopOwnedBy(c);
+            if (c->_enableCalled)
+            {
+                c->_enableCalled = false;
+                Invoke(*c, "OnDisable", [c] { c->OnDisable(); });
+            }
+        }
+    });
+}
+
+void Engine::EnableComponent(Component& c)
+{
+    if (!c._gameObject->ActiveInHierarchy() || c._enableCalled)
+        return;
+    if (!c._awoken)
+    {
+        c._awoken = true;
+        Invoke(c, "Awake", [&c] { c.Awake(); });
+    }
+    c._enableCalled = true;
+    Invoke(c, "OnEnable", [&c] { c.OnEnable(); });
+}
+
+void Engine::DisableComponent(Component& c)
+{
+    if (!c._enableCalled)
+        return;
+    c._enableCalled = false;
+    Invoke(c, "OnDisable", [&c] { c.OnDisable(); });
+}
+
+void Engine::ForEachRoot(const std::function<void(GameObject&)>& fn)
+{
+    if (_activeScene)
+        for (size_t i = 0; i < _activeScene->_roots.size(); ++i)
+            if (_activeScene->_roots[i]->IsAlive())
+                fn(*_activeScene->_roots[i]);
+    for (size_t i = 0; i < _persistent->_roots.size(); ++i)
+        if (_persistent->_roots[i]->IsAlive())
+            fn(*_persistent->_roots[i]);
+}
+
+GameObject* Engine::Find(std::string_view path)
+{
+    auto slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    GameObject* found = nullptr;
+    ForEachRoot([&](GameObject& r) {
+        if (!found && r.Name() == rootName)
+            found = &r;
+    });
+    if (!found || slash == std::string_view::npos)
+        return found;
+    Transform* t = found->Transform().Find(path.substr(slash + 1));
+    return t ? &t->Object() : nullptr;
+}
+
+// ---- scenes
+
+void Engine::LoadScene(const std::string& name)
+{
+    if (_inFrame)
+        _pendingScene = name;
+    else
+        LoadSceneNow(name);
+}
+
+void Engine::LoadScene(int buildIndex)
+{
+    if (buildIndex < 0 || buildIndex >= int(_buildScenes.size()))
+        throw std::out_of_range("No scene with build index " + std::to_string(buildIndex));
+    LoadScene(_buildScenes[size_t(buildIndex)]);
+}
+
+void Engine::LoadSceneNow(const std::string& name)
+{
+    const nlohmann::json& j = _assets.LoadJson("Scenes/" + name);
+    if (_activeScene)
+    {
+        for (GameObject* root : RootsOf(*_activeScene))
+            if (root->IsAlive())
+                DestroyNow(root);
+        ProcessDestroyQueue();
+        _activeScene.reset();
+        CompactComponents();
+    }
+    _time.TimeSinceLevelLoad = 0;
+    int index = -1;
+    for (size_t i = 0; i < _buildScenes.size(); ++i)
+        if (_buildScenes[i] == name)
+            index = int(i);
+    _activeScene = std::make_unique<Scene>(name, index);
+    Log::Info("Loading scene " + name);
+
+    LoadContext ctx;
+    ctx.Source = "Scenes/" + name;
+    ctx.AssetStore = &_assets;
+    std::vector<GameObject*> roots;
+    if (j.contains("objects"))
+        for (auto& oj : j["objects"])
+            roots.push_back(BuildObject(oj, nullptr, _activeScene.get(), ctx, ""));
+    ctx.Resolve();
+    for (GameObject* r : roots)
+        if (r->IsAlive())
+            ActivateHooks(*r);
+    OnSceneLoaded.Raise(name);
+}
+
+GameObject* Engine::BuildObject(const nlohmann::json& j, GameObject* parent, Scene* scene, LoadContext& ctx,
+                                const std::string& path)
+{
+    if (!j.is_object())
+        throw AssetError("Object entry is not an object in " + ctx.Source);
+    const nlohmann::json* data = &j;
+    nlohmann::json merged;
+    if (j.contains("prefab"))
+    {
+        // a template instance: the template's root with this entry's overrides
+        const nlohmann::json& t = _assets.LoadJson(j["prefab"].get<std::string>());
+        merged = t.contains("objects") ? t["objects"].at(0) : t;
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "prefab" && it.key() != "components" && it.key() != "children")
+                merged[it.key()] = it.value();
+        if (j.contains("children"))
+            for (auto& c : j["children"])
+                merged["children"].push_back(c);
+        if (j.contains("components"))
+            for (auto& c : j["components"])
+                merged["components"].push_back(c);
+        data = &merged;
+    }
+    const nlohmann::json& o = *data;
+    auto obj = std::make_unique<GameObject>(o.value("name", std::string("GameObject")));
+    GameObject* raw = obj.get();
+    raw->_activeSelf = o.value("active", true);
+    raw->_layer = o.value("layer", 0);
+    raw->_tag = o.value("tag", std::string());
+    raw->_source = std::make_shared<const nlohmann::json>(o);
+    FieldReader tr(o, &ctx);
+    glm::vec3 pos(0), scale(1);
+    glm::quat rot(1, 0, 0, 0);
+    if (o.contains("position"))
+        tr.Read(o["position"], pos);
+    if (o.contains("rotation"))
+    {
+        if (o["rotation"].is_array() && o["rotation"].size() == 3)
+        {
+            glm::vec3 e;
+            tr.Read(o["rotation"], e);
+            rot = EulerToQuat(e);
+        }
+        else
+            tr.Read(o["rotation"], rot);
+    }
+    if (o.contains("scale"))
+    {
+        if (o["scale"].is_number())
+            scale = glm::vec3(o["scale"].get<float>());
+        else
+            tr.Read(o["scale"], scale);
+    }
+    raw->_transform.SetLocalPosition(pos);
+    raw->_transform.SetLocalRotation(rot);
+    raw->_transform.SetLocalScale(scale);
+    raw->_parent = parent;
+    raw->_scene = scene;
+    if (parent)
+        parent->_children.push_back(std::move(obj));
+    else
+        scene->_roots.push_back(std::move(obj));
+
+    std::string myPath = path.empty() ? raw->Name() : path + "/" + raw->Name();
+    ctx.Ids.emplace(myPath, raw);
+    if (o.contains("id"))
+        ctx.Ids[o["id"].get<std::string>()] = raw;
+
+    if (o.contains("components"))
+        for (auto& cj : o["components"])
+        {
+            std::string type = cj.at("type").get<std::string>();
+            std::unique_ptr<Reflected> made;
+            try
+            {
+                made = TypeRegistry::Create(type);
+            }
+            catch (const std::exception& e)
+            {
+                throw AssetError(std::string(e.what()) + " in " + ctx.Source + " (object " + myPath + ")");
+            }
+            auto* comp = dynamic_cast<Component*>(made.get());
+            if (!comp)
+                throw AssetError("Type " + type + " is not a scene component in " + ctx.Source);
+            made.release();
+            std::unique_ptr<Component> owned(comp);
+            owned->_enabled = cj.value("enabled", true);
+            FieldReader reader(cj, &ctx);
+            try
+            {
+                owned->BindFields(reader);
+            }
+            catch (const std::exception& e)
+            {
+                throw AssetError(std::string(e.what()) + " (component " + type + " on " + myPath + " in " +
+                                 ctx.Source + ")");
+            }
+            raw->AttachComponent(std::move(owned), false);
+        }
+    if (o.contains("children"))
+        for (auto& ch : o["children"])
+            BuildObject(ch, raw, scene, ctx, myPath);
+    return raw;
+}
+
+GameObject* Engine::CreateObject(std::string name, GameObject* parent)
+{
+    auto obj = std::make_unique<GameObject>(std::move(name));
+    GameObject* raw = obj.get();
+    if (parent)
+    {
+        raw->_parent = parent;
+        raw->_scene = parent->_scene;
+        parent->_children.push_back(std::move(obj));
+    }
+    else
+    {
+        if (!_activeScene)
+            _activeScene = std::make_unique<Scene>("Untitled", -1);
+        raw->_scene = _activeScene.get();
+        _activeScene->_roots.push_back(std::move(obj));
+    }
+    return raw;
+}
+
+GameObject* Engine::Instantiate(const std::string& templatePath, GameObject* parent)
+{
+    const nlohmann::json& t = _assets.LoadJson(templatePath);
+    return InstantiateJson(t.contains("objects") ? t["objects"].at(0) : t, parent, templatePath);
+}
+
+GameObject* Engine::InstantiateJson(const nlohmann::json& objectJson, GameObject* parent, const std::string& source)
+{
+    if (!_activeScene)
+        _activeScene = std::make_unique<Scene>("Untitled", -1);
+    LoadContext ctx;
+    ctx.Source = source;
+    ctx.AssetStore = &_assets;
+    Scene* scene = parent ? parent->_scene : _activeScene.get();
+    GameObject* root = BuildObject(objectJson, parent, scene, ctx, "");
+    ctx.Root = root;
+    ctx.Resolve();
+    if (root->ActiveInHierarchy())
+        ActivateHooks(*root);
+    return root;
+}
+
+GameObject* Engine::Clone(const GameObject& original, GameObject* parent)
+{
+    if (!original.Source())
+        throw std::logic_error("Object " + original.Name() + " was not built from data and cannot be copied");
+    GameObject* copy = InstantiateJson(*original.Source(), parent, "copy of " + original.Name());
+    copy->SetActive(original.ActiveSelf());
+    return copy;
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object)
+{
+    if (!object)
+        return;
+    while (object->_parent) // only roots can be kept; keep the whole tree
+        object = object->_parent;
+    if (object->_scene == _persistent.get())
+        return;
+    Scene* from = object->_scene;
+    if (!from)
+        return;
+    auto it = std::find_if(from->_roots.begin(), from->_roots.end(), [&](auto& u) { return u.get() == object; });
+    if (it == from->_roots.end())
+        return;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    from->_roots.erase(it);
+    _persistent->_roots.push_back(std::move(owned));
+    ForEachDepthFirst(*object, [&](GameObject& o) { o._scene = _persistent.get(); });
+}
+
+// ---- destruction
+
+void Engine::Destroy(GameObject* object)
+{
+    if (!object || !object->IsAlive() || object->_destroyQueued)
+        return;
+    object->_destroyQueued = true;
+    _destroyObjects.emplace_back(object);
+}
+
+void Engine::Destroy(Component* component)
+{
+    if (!component || !component->IsAlive() || component->_destroyQueued)
+        return;
+    component->_destroyQueued = true;
+    _destroyComponents.emplace_back(component);
+}
+
+void Engine::DestroyImmediate(GameObject* object)
+{
+    if (object && object->IsAlive())
+        DestroyNow(object);
+}
+
+void Engine::DestroyImmediate(Component* component)
+{
+    if (component && component->IsAlive())
+        DestroyNow(component);
+}
+
+void Engine::DestroyNow(Component* c)
+{
+    _routines.StopOwnedBy(c);
+    if (c->_enableCalled)
+    {
+        c->_enableCalled = false;
+        Invoke(*c, "OnDisable", [c] { c->OnDisable(); });
+    }
+    if (c->_awoken)
+        Invoke(*c, "OnDestroy", [c] { c->OnDestroy(); });
+    GameObject* o = c->_gameObject;
+    auto it = std::find_if(o->_components.begin(), o->_components.end(), [&](auto& u) { return u.get() == c; });
+    std::replace(_components.begin(), _components.end(), c, static_cast<Component*>(nullptr));
+    _componentsDirty = true;
+    if (it != o->_components.end())
+        o->_components.erase(it);
+}
+
+void Engine::DestroyNow(GameObject* object)
+{
+    if (object->ActiveInHierarchy())
+        DeactivateHooks(*object);
+    ForEachDepthFirst(*object, [&](GameObject& o) {
+        for (auto& cu : o._components)
+        {
+            Component* c = cu.get();
+            _routines.StopOwnedBy(c);
+            if (c->_awoken && c->IsAlive())
+                Invoke(*c, "OnDestroy", [c] { c->OnDestroy(); });
+        }
+    });
+    ForEachDepthFirst(*object, [&](GameObject& o) {
+        o.MarkDead();
+        for (auto& cu : o._components)
+        {
+            cu->MarkDead();
+            std::replace(_components.begin(), _components.end(), cu.get(), static_cast<Component*>(nullptr));
+        }
+    });
+    _componentsDirty = true;
+    auto& list = object->_parent ? object->_parent->_children : object->_scene->_roots;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& u) { return u.get() == object; });
+    if (it != list.end())
+    {
+        std::unique_ptr<GameObject> dying = std::move(*it);
+        list.erase(it);
+    }
+}
+
+void Engine::ProcessDestroyQueue()
+{
+    // destroying may queue more; loop until quiet
+    for (int guard = 0; guard < 16 && (!_destroyComponents.empty() || !_destroyObjects.empty()); ++guard)
+    {
+        auto comps = std::move(_destroyComponents);
+        _destroyComponents.clear();
+        for (auto& r : comps)
+            if (Component* c = r.Get())
+                DestroyNow(c);
+        auto objs = std::move(_destroyObjects);
+        _destroyObjects.clear();
+        for (auto& r : objs)
+            if (GameObject* o = r.Get())
+                DestroyNow(o);
+    }
+}
+
+void Engine::CompactComponents()
+{
+    if (!_componentsDirty)
+        return;
+    std::erase(_components, nullptr);
+    _componentsDirty = false;
+}
+
+// ---- frame
+
+void Engine::RunPass(const char* hook, void (Component::*fn)())
+{
+    const size_t n = _components.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        Component* c = _components[i];
+        if (!c || !c->_started || !c->IsActiveAndEnabled())
+            continue;
+        Invoke(*c, hook, [c, fn] { (c->*fn)(); });
+    }
+}
+
+void Engine::Step(float deltaSeconds)
+{
+    if (_shutDown)
+        return;
+    _inFrame = true;
+    OnBeforeFrame.Raise();
+    TimeState& t = _time;
+    t.FrameCount++;
+    t.UnscaledDeltaTime = deltaSeconds;
+    t.UnscaledTime += deltaSeconds;
+    t.Realtime += deltaSeconds;
+    t.DeltaTime = std::min(deltaSeconds, t.MaximumDeltaTime) * t.TimeScale;
+    t.Time += t.DeltaTime;
+    t.TimeSinceLevelLoad += t.DeltaTime;
+
+    // Start for every component that became ready since the last frame
+    const size_t n = _components.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        Component* c = _components[i];
+        if (c && !c->_started && c->IsActiveAndEnabled())
+        {
+            c->_started = true;
+            Invoke(*c, "Start", [c] { c->Start(); });
+        }
+    }
+
+    // fixed steps before the update, as physics would
+    _fixedAccumulator += t.DeltaTime;
+    int fixedSteps = 0;
+    while (_fixedAccumulator + 1e-7 >= t.FixedDeltaTime && fixedSteps < 8 && t.FixedDeltaTime > 0)
+    {
+        t.InFixedStep = true;
+        RunPass("FixedUpdate", &Component::FixedUpdate);
+        t.InFixedStep = false;
+        _fixedAccumulator -= t.FixedDeltaTime;
+        fixedSteps++;
+    }
+    if (fixedSteps == 8)
+        _fixedAccumulator = 0;
+
+    RunPass("Update", &Component::Update);
+    _routines.RunFrame(t.Time, t.Realtime);
+    RunPass("LateUpdate", &Component::LateUpdate);
+    OnRender.Raise();
+    _routines.RunEndOfFrame();
+    ProcessDestroyQueue();
+    CompactComponents();
+    _inFrame = false;
+    if (_pendingScene)
+    {
+        std::string name = *_pendingScene;
+        _pendingScene.reset();
+        LoadSceneNow(name);
+    }
+}
+
+void Engine::SetPaused(bool paused)
+{
+    _paused = paused;
+    for (size_t i = 0; i < _components.size(); ++i)
+        if (Component* c = _components[i]; c && c->IsActiveAndEnabled())
+            Invoke(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+}
+
+void Engine::SetFocused(bool focused)
+{
+    for (size_t i = 0; i < _components.size(); ++i)
+        if (Component* c = _components[i]; c && c->IsActiveAndEnabled())
+            Invoke(*c, "OnApplicationFocus", [c, focused] { c->OnApplicationFocus(focused); });
+}
+
+void Engine::Shutdown()
+{
+    if (_shutDown)
+        return;
+    _quitting = true;
+    for (size_t i = 0; i < _components.size(); ++i)
+        if (Component* c = _components[i]; c && c->IsAlive() && c->_awoken)
+            Invoke(*c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+    OnQuit.Raise();
+    _shutDown = true;
+    if (_activeScene)
+        for (GameObject* root : RootsOf(*_activeScene))
+            if (root->IsAlive())
+                DestroyNow(root);
+    for (GameObject* root : RootsOf(*_persistent))
+        if (root->IsAlive())
+            DestroyNow(root);
+    _destroyObjects.clear();
+    _destroyComponents.clear();
+    _routines.StopAll();
+    _activeScene.reset();
+    _persistent->_roots.clear();
+    _components.clear();
+}
+
+void LoadContext::Resolve()
+{
+    auto fixups = std::move(Fixups);
+    Fixups.clear();
+    for (auto& f : fixups)
+        f();
+}
+
+GameObject* LoadContext::FindObject(const std::string& id) const
+{
+    auto it = Ids.find(id);
+    return it == Ids.end() ? nullptr : it->second;
+}
+} // namespace engine

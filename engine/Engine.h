@@ -1,0 +1,197 @@
+#pragma once
+// The engine: owns the scenes, the frame loop, time, routines, assets, the clock and the random source.
+// A frame (Step) runs: fixed steps, Start of new components, Update, routines, LateUpdate, render,
+// end-of-frame routines, deferred destruction, then a pending scene load.
+#include "engine/Assets.h"
+#include "engine/Clock.h"
+#include "engine/Event.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+struct LoadContext;
+
+struct TimeState
+{
+    double Time = 0;               // scaled seconds since start
+    double UnscaledTime = 0;       // unscaled seconds since start
+    double TimeSinceLevelLoad = 0; // scaled seconds since the active scene loaded
+    double Realtime = 0;           // unscaled, also advanced during a zero time scale
+    float DeltaTime = 0;
+    float UnscaledDeltaTime = 0;
+    float TimeScale = 1;
+    float FixedDeltaTime = 1.f / 60.f;
+    float MaximumDeltaTime = 1.f / 3.f;
+    long long FrameCount = 0;
+    bool InFixedStep = false;
+};
+
+struct ScreenState
+{
+    static constexpr int NEVER_SLEEP = -1;
+    static constexpr int SYSTEM_SETTING = -2;
+    int Width = 540;
+    int Height = 960;
+    float Dpi = 96;
+    int SleepTimeout = SYSTEM_SETTING;
+    float RefreshRate = 60; // 0 when the display does not say
+};
+
+struct EngineOptions
+{
+    std::filesystem::path AssetsRoot;
+    std::filesystem::path DataDir;
+    std::uint32_t Seed = 0;
+    std::shared_ptr<IClock> Clock;
+};
+
+class Engine
+{
+public:
+    explicit Engine(EngineOptions options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    Assets& GetAssets() { return _assets; }
+    engine::Random& GetRandom() { return _random; }
+    IClock& Clock() { return *_clock; }
+    void SetClock(std::shared_ptr<IClock> clock) { _clock = std::move(clock); }
+    TimeState& Time() { return _time; }
+    ScreenState& Screen() { return _screen; }
+    RoutineScheduler& Routines() { return _routines; }
+    const std::filesystem::path& DataDir() const { return _dataDir; }
+    int TargetFrameRate = -1;
+
+    // Scenes. Loading during a frame happens at the end of that frame; outside a frame at once.
+    void SetBuildScenes(std::vector<std::string> names) { _buildScenes = std::move(names); }
+    const std::vector<std::string>& BuildScenes() const { return _buildScenes; }
+    void LoadScene(const std::string& name);
+    void LoadScene(int buildIndex);
+    Scene* ActiveScene() { return _activeScene.get(); }
+    Scene& PersistentScene() { return *_persistent; }
+
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // Instantiates a template (a ".prefab.json" asset) under the parent, or as a root of the active scene.
+    GameObject* Instantiate(const std::string& templatePath, GameObject* parent = nullptr);
+    GameObject* InstantiateJson(const nlohmann::json& objectJson, GameObject* parent, const std::string& source);
+    // A copy of a live object made from the data it was created from (templates and scene objects only).
+    GameObject* Clone(const GameObject& original, GameObject* parent = nullptr);
+
+    // Deferred to the end of the frame; the object reads as alive until then.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    void DestroyImmediate(GameObject* object);
+    void DestroyImmediate(Component* component);
+    void DontDestroyOnLoad(GameObject* object);
+
+    template <class T> T* FindFirstObjectOfType(bool includeInactive = false)
+    {
+        T* found = nullptr;
+        ForEachRoot([&](GameObject& root) {
+            if (!found)
+                found = root.GetComponentInChildren<T>(includeInactive);
+        });
+        return found;
+    }
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false)
+    {
+        std::vector<T*> out;
+        ForEachRoot([&](GameObject& root) {
+            for (T* t : root.GetComponentsInChildren<T>(includeInactive))
+                out.push_back(t);
+        });
+        return out;
+    }
+    // A root object (or "root/child" path) by name in the active scene or the kept objects.
+    GameObject* Find(std::string_view path);
+
+    // The loop.
+    void Step(float deltaSeconds);
+    bool InFrame() const { return _inFrame; }
+    void RequestQuit() { _quitRequested = true; }
+    bool QuitRequested() const { return _quitRequested; }
+    bool IsQuitting() const { return _quitting; }
+    // Runs every component's quit hook, then destroys everything. Safe to call twice.
+    void Shutdown();
+    void SetPaused(bool paused);
+    void SetFocused(bool focused);
+    bool Paused() const { return _paused; }
+
+    // Backends hook in here.
+    Event<> OnBeforeFrame; // input polling
+    Event<> OnRender;
+    Event<> OnQuit;        // after the quit hooks, before teardown
+    Event<const std::string&> OnSceneLoaded;
+
+    // Used by objects and components.
+    void RegisterComponent(Component* c);
+    void ActivateHooks(GameObject& object);
+    void DeactivateHooks(GameObject& object);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    // Calls a hook, catching and logging what it throws.
+    void Invoke(Component& c, const char* hook, const std::function<void()>& fn);
+
+private:
+    void ForEachRoot(const std::function<void(GameObject&)>& fn);
+    void LoadSceneNow(const std::string& name);
+    GameObject* BuildObject(const nlohmann::json& j, GameObject* parent, Scene* scene, LoadContext& ctx,
+                            const std::string& path);
+    void DestroyNow(GameObject* object);
+    void DestroyNow(Component* component);
+    void ProcessDestroyQueue();
+    void RunPass(const char* hook, void (Component::*fn)());
+    void CompactComponents();
+
+    Assets _assets;
+    engine::Random _random;
+    std::shared_ptr<IClock> _clock;
+    TimeState _time;
+    ScreenState _screen;
+    RoutineScheduler _routines;
+    std::filesystem::path _dataDir;
+    std::vector<std::string> _buildScenes;
+    std::unique_ptr<Scene> _activeScene;
+    std::unique_ptr<Scene> _persistent;
+    std::vector<Component*> _components;
+    std::vector<Ref<GameObject>> _destroyObjects;
+    std::vector<Ref<Component>> _destroyComponents;
+    std::optional<std::string> _pendingScene;
+    double _fixedAccumulator = 0;
+    bool _inFrame = false;
+    bool _quitRequested = false;
+    bool _quitting = false;
+    bool _shutDown = false;
+    bool _paused = false;
+    bool _componentsDirty = false;
+    Engine* _previous = nullptr;
+};
+
+// Static-style access to the current engine's time, as game code expects.
+struct Time
+{
+    static float DeltaTime() { return Engine::Current().Time().DeltaTime; }
+    static float UnscaledDeltaTime() { return Engine::Current().Time().UnscaledDeltaTime; }
+    static double Now() { return Engine::Current().Time().Time; }
+    static double TimeSinceLevelLoad() { return Engine::Current().Time().TimeSinceLevelLoad; }
+    static double Realtime() { return Engine::Current().Time().Realtime; }
+    static float TimeScale() { return Engine::Current().Time().TimeScale; }
+    static void SetTimeScale(float s) { Engine::Current().Time().TimeScale = s < 0 ? 0 : s; }
+    static float FixedDeltaTime() { return Engine::Current().Time().FixedDeltaTime; }
+    static long long FrameCount() { return Engine::Current().Time().FrameCount; }
+};
+} // namespace engine

@@ -1,0 +1,165 @@
+#include "engine/Engine.h"
+#include "engine/Fields.h"
+#include "engine/Log.h"
+#include "engine/testing/TestEngine.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> g_trace;
+
+class Recorder : public engine::Component
+{
+    ENGINE_TYPE(Recorder, engine::Component)
+public:
+    std::string Label;
+    engine::Ref<engine::GameObject> Other;
+    int Updates = 0;
+    int Fixed = 0;
+    double FirstUpdateSceneTime = -1;
+    void BindFields(engine::FieldReader& r) override
+    {
+        Super::BindFields(r);
+        r.Field("Label", Label);
+        r.Field("Other", Other);
+    }
+    void Awake() override { g_trace.push_back(Label + ".Awake"); }
+    void OnEnable() override { g_trace.push_back(Label + ".OnEnable"); }
+    void Start() override { g_trace.push_back(Label + ".Start"); }
+    void Update() override
+    {
+        if (Updates++ == 0)
+        {
+            g_trace.push_back(Label + ".Update");
+            FirstUpdateSceneTime = engine::Time::TimeSinceLevelLoad();
+        }
+    }
+    void FixedUpdate() override { Fixed++; }
+    void OnDisable() override { g_trace.push_back(Label + ".OnDisable"); }
+    void OnDestroy() override { g_trace.push_back(Label + ".OnDestroy"); }
+};
+ENGINE_REGISTER(Recorder, "Test.Recorder")
+
+class Thrower : public engine::Component
+{
+    ENGINE_TYPE(Thrower, engine::Component)
+public:
+    void Update() override { throw std::runtime_error("boom"); }
+};
+ENGINE_REGISTER(Thrower, "Test.Thrower")
+
+struct EngineFixture : ::testing::Test
+{
+    EngineFixture() : E(GLOBKINS_TEST_DATA_DIR) { g_trace.clear(); }
+    engine::testing::TestEngine E;
+};
+} // namespace
+
+TEST_F(EngineFixture, SceneLoadRunsAwakeAndEnableBeforeAnyStart)
+{
+    engine::LogCapture log;
+    E->LoadScene("Hooks");
+    std::vector<std::string> expected = {"a1.Awake",    "a1.OnEnable", "a2.Awake",     "a2.OnEnable",
+                                         "child.Awake", "child.OnEnable", "after.Awake", "after.OnEnable"};
+    EXPECT_EQ(g_trace, expected);
+    g_trace.clear();
+    E.Frames(1);
+    ASSERT_GE(g_trace.size(), 4u);
+    EXPECT_EQ(g_trace[0], "a1.Start");
+    EXPECT_EQ(g_trace[3], "after.Start");
+}
+
+TEST_F(EngineFixture, ReferencesResolveByIdAndInactiveObjectsSleep)
+{
+    E->LoadScene("Hooks");
+    auto* child = E->Find("A/Child")->GetComponent<Recorder>();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Other);
+    EXPECT_EQ(child->Other->Name(), "B");
+    auto* b = child->Other->GetComponent<Recorder>();
+    E.Frames(2);
+    EXPECT_EQ(b->Updates, 0);
+    g_trace.clear();
+    child->Other->SetActive(true);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"b.Awake", "b.OnEnable"}));
+    E.Frames(1);
+    EXPECT_EQ(b->Updates, 1);
+}
+
+TEST_F(EngineFixture, ExceptionInOneComponentDoesNotStopTheOthers)
+{
+    engine::LogCapture log;
+    E->LoadScene("Hooks");
+    E.Frames(3);
+    auto* after = E->Find("Thrower")->GetComponents<Recorder>()[0];
+    EXPECT_EQ(after->Updates, 3);
+    EXPECT_EQ(log.Count("boom"), 3);
+}
+
+TEST_F(EngineFixture, SceneTimeIsAboveZeroInTheFirstUpdateAndFixedStepMatchesFrames)
+{
+    E->LoadScene("Hooks");
+    E.Frames(10);
+    auto* a = E->Find("A")->GetComponent<Recorder>();
+    EXPECT_GT(a->FirstUpdateSceneTime, 0.0);
+    EXPECT_EQ(a->Fixed, 10);
+}
+
+TEST_F(EngineFixture, DestroyIsDeferredAndRefsReadAsGone)
+{
+    E->LoadScene("Hooks");
+    E.Frames(1);
+    engine::GameObject* a = E->Find("A");
+    engine::Ref<engine::GameObject> ref(a);
+    engine::Ref<Recorder> comp(a->GetComponent<Recorder>());
+    E->Destroy(a);
+    EXPECT_TRUE(ref); // alive until the end of the frame
+    E.Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(comp);
+    EXPECT_TRUE(comp.IsDestroyed());
+    EXPECT_THROW(comp->Label, engine::MissingReferenceError);
+    EXPECT_EQ(E->Find("A"), nullptr);
+}
+
+TEST_F(EngineFixture, SceneSwitchDuringFrameHappensAtItsEndAndKeepsPersistentObjects)
+{
+    E->LoadScene("Hooks");
+    engine::GameObject* kept = E->CreateObject("Kept");
+    auto* keptRec = kept->AddComponent<Recorder>();
+    E->DontDestroyOnLoad(kept);
+    E.Frames(1);
+    auto* keep = E->CreateObject("Switcher");
+    struct Switch : engine::Component
+    {
+        void Update() override { GetEngine().LoadScene("Second"); }
+    };
+    keep->AddComponent<Switch>();
+    E.Frames(1);
+    EXPECT_EQ(E->ActiveScene()->Name(), "Second");
+    EXPECT_EQ(E->Find("A"), nullptr);
+    EXPECT_NE(E->Find("Kept"), nullptr);
+    EXPECT_EQ(E->Time().TimeSinceLevelLoad, 0.0);
+    EXPECT_TRUE(keptRec->IsAlive());
+}
+
+TEST_F(EngineFixture, ShutdownRunsQuitHooksThenDestroys)
+{
+    struct Quitter : engine::Component
+    {
+        int* Quits;
+        explicit Quitter(int* q = nullptr) : Quits(q) {}
+        void OnApplicationQuit() override { (*Quits)++; }
+    };
+    int quits = 0;
+    E->LoadScene("Hooks");
+    E->CreateObject("Q")->AddComponent<Quitter>(&quits);
+    E->Shutdown();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(E->ActiveScene(), nullptr);
+    E->Shutdown();
+    EXPECT_EQ(quits, 1);
+}
