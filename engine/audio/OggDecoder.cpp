@@ -38,7 +38,7 @@ std::shared_ptr<const Clip> DecodeOgg(std::span<const std::uint8_t> bytes, const
     }
     error = stb_vorbis_get_error(vorbis);
     stb_vorbis_close(vorbis);
-    // Running out of data mid-stream means the file was cut short.
+    if (error == VORBIS_unexpected_eof) throw ClipLoadError("OGG file '" + name + "' is truncated");
     if (error != VORBIS__no_error && error != VORBIS_need_more_data)
         throw ClipLoadError("OGG file '" + name + "' is damaged (decoder error " + std::to_string(error) +
                             ")");
