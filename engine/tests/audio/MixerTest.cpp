@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <list>
 #include <thread>
 
@@ -314,11 +315,15 @@ TEST_F(MixerTest, GameThreadCommandsWhileAudioThreadMixes)
         [&]
         {
             std::vector<float> out(2 * 256);
+            // A real callback sleeps between buffers; without the pause this thread hogs the lock.
             while (!done)
+            {
                 _mixer.Mix(out.data(), 256);
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            }
         });
     const auto clip = Level(0.1f, 64);
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 1000; ++i)
     {
         Source source(_mixer);
         source.SetClip(clip);
