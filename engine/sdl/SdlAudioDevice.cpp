@@ -21,12 +21,11 @@ SdlAudioDevice::~SdlAudioDevice()
 void SdlAudioDevice::Start()
 {
     if (_device != 0) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
-    {
-        if (OpenDevice()) return;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    std::clog << "audio: no sound device (" << SDL_GetError() << "); using the dummy audio driver\n";
+    const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (initialised && OpenDevice()) return;
+    const std::string reason = SDL_GetError();
+    if (initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::clog << "audio: no sound device (" << reason << "); using the dummy audio driver\n";
 
     // Override beats the environment variable, which may be what named the missing driver.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, DUMMY_DRIVER, SDL_HINT_OVERRIDE);
