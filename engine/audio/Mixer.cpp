@@ -1,0 +1,45 @@
+#include "engine/audio/Mixer.h"
+
+#include "engine/audio/Source.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace engine::audio
+{
+Mixer::Mixer(int outputRate) : _outputRate(outputRate)
+{
+    if (outputRate <= 0) throw std::invalid_argument("Mixer output rate must be positive");
+}
+
+void Mixer::SetMasterVolume(float volume)
+{
+    std::lock_guard lock(_mutex);
+    _masterVolume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+float Mixer::MasterVolume() const
+{
+    std::lock_guard lock(_mutex);
+    return _masterVolume;
+}
+
+void Mixer::Mix(float* out, std::size_t frames)
+{
+    std::fill(out, out + 2 * frames, 0.0f);
+    std::lock_guard lock(_mutex);
+    for (Source* source : _sources)
+        source->Render(out, frames, _outputRate, _masterVolume);
+    for (std::size_t i = 0; i < 2 * frames; ++i)
+        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+std::vector<VoiceInfo> Mixer::ActiveVoices() const
+{
+    std::vector<VoiceInfo> voices;
+    std::lock_guard lock(_mutex);
+    for (const Source* source : _sources)
+        source->AppendVoices(voices);
+    return voices;
+}
+} // namespace engine::audio
