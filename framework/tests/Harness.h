@@ -80,7 +80,8 @@ MakeGraph(const nlohmann::json& spec, const std::string& source = "Test.Source")
     {
         nlohmann::json node{{"name", n["name"]}, {"outputs", nlohmann::json::array()}};
         node["data"]["transitions"] = nlohmann::json::array();
-        for (auto& [key, target] : n.value("to", nlohmann::json::object()).items())
+        const nlohmann::json to = n.value("to", nlohmann::json::object());
+        for (auto& [key, target] : to.items())
         {
             node["data"]["transitions"].push_back({{"TransitionKey", key}, {"TypeName", source}});
             node["outputs"].push_back(target);
