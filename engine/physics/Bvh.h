@@ -31,8 +31,9 @@ public:
     template <class Visit>
     void Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxT, Visit&& visit) const;
 
-    // Visits primitives whose bounds overlap the box; visit(primitive) returns false to stop.
-    template <class Visit> void Query(const Aabb& box, Visit&& visit) const;
+    // Visits primitives under the nodes whose bounds pass overlaps(const Aabb&); visit(primitive) returns
+    // false to stop.
+    template <class Overlaps, class Visit> void Query(Overlaps&& overlaps, Visit&& visit) const;
 
 private:
     void BuildNode(std::span<const Aabb> bounds, std::uint32_t self, std::uint32_t first,
@@ -90,9 +91,9 @@ void Bvh::Raycast(const glm::vec3& origin, const glm::vec3& direction, float max
     }
 }
 
-template <class Visit> void Bvh::Query(const Aabb& box, Visit&& visit) const
+template <class Overlaps, class Visit> void Bvh::Query(Overlaps&& overlaps, Visit&& visit) const
 {
-    if (_nodes.empty() || !_nodes[0].Bounds.Overlaps(box)) return;
+    if (_nodes.empty() || !overlaps(_nodes[0].Bounds)) return;
     std::uint32_t stack[MAX_DEPTH + 1];
     int size = 0;
     stack[size++] = 0;
@@ -106,7 +107,7 @@ template <class Visit> void Bvh::Query(const Aabb& box, Visit&& visit) const
             continue;
         }
         for (std::uint32_t child = node.First; child < node.First + 2; ++child)
-            if (_nodes[child].Bounds.Overlaps(box)) stack[size++] = child;
+            if (overlaps(_nodes[child].Bounds)) stack[size++] = child;
     }
 }
 } // namespace engine::physics

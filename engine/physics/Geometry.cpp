@@ -155,6 +155,22 @@ bool BoxBox(const OrientedBox& first, const OrientedBox& second)
     return true;
 }
 
+bool BoxMayOverlapAabb(const OrientedBox& box, const Aabb& bounds)
+{
+    if (!box.Bounds().Overlaps(bounds)) return false;
+    const glm::vec3 offset = bounds.Center() - box.Center;
+    const glm::vec3 extent = (bounds.Max - bounds.Min) * 0.5f;
+    const glm::mat3 faces = FaceNormals(box.HalfAxes);
+    for (int i = 0; i < 3; ++i)
+    {
+        const glm::vec3& axis = faces[i];
+        if (std::abs(glm::dot(offset, axis)) >
+            BoxRadius(box.HalfAxes, axis) + glm::dot(extent, glm::abs(axis)))
+            return false;
+    }
+    return true;
+}
+
 bool BoxSphere(const OrientedBox& box, const glm::vec3& center, float radius)
 {
     // Closest point of the box to the centre; the box's axes must be orthogonal here (a query box always is).

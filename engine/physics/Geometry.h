@@ -47,5 +47,7 @@ bool RayTriangle(const glm::vec3& origin, const glm::vec3& direction, const glm:
 // Separating-axis tests. Touching counts as overlapping.
 bool BoxTriangle(const OrientedBox& box, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c);
 bool BoxBox(const OrientedBox& first, const OrientedBox& second);
+// A quick cull, exact but for the nine edge-pair axes: it may report a near miss as overlapping.
+bool BoxMayOverlapAabb(const OrientedBox& box, const Aabb& bounds);
 bool BoxSphere(const OrientedBox& box, const glm::vec3& center, float radius);
 } // namespace engine::physics

@@ -92,7 +92,7 @@ std::size_t PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& h
     const OrientedBox box =
         OrientedBox::FromRotation(center, halfExtents, glm::mat3_cast(glm::normalize(rotation)));
     std::size_t count = 0;
-    _tree.Query(box.Bounds(),
+    _tree.Query([&](const Aabb& bounds) { return BoxMayOverlapAabb(box, bounds); },
                 [&](std::uint32_t index)
                 {
                     Collider* collider = _treeColliders[index];

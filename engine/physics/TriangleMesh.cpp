@@ -57,7 +57,7 @@ bool TriangleMesh::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
 bool TriangleMesh::Overlaps(const OrientedBox& box) const
 {
     bool found = false;
-    _tree.Query(box.Bounds(),
+    _tree.Query([&](const Aabb& bounds) { return BoxMayOverlapAabb(box, bounds); },
                 [&](std::uint32_t triangle)
                 {
                     glm::vec3 a, b, c;
