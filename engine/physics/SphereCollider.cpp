@@ -30,8 +30,8 @@ bool SphereCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit)
     if (discriminant < 0.0f) return false;
     const float distance = -along - std::sqrt(discriminant);
     if (distance > maxDistance) return false;
-    hit.Distance = std::max(distance, 0.0f);
-    hit.Point = ray.At(hit.Distance);
+    hit.Distance = distance;
+    hit.Point = ray.At(distance);
     hit.Normal = _worldRadius > 0.0f ? glm::normalize(hit.Point - _worldCenter) : -ray.Direction;
     hit.TriangleIndex = -1;
     return true;
