@@ -7,16 +7,10 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <stdexcept>
 
 namespace engine::render
 {
-namespace
-{
-constexpr std::int16_t KERN_UNSET = std::numeric_limits<std::int16_t>::min();
-}
-
 struct Font::Face
 {
     std::string Path;
@@ -27,7 +21,6 @@ struct Font::Face
     int Descent = 0;
     int LineGap = 0;
     bool HasKerning = false;
-    std::vector<std::int16_t> AsciiKerning; // by code point pair, filled as asked
     std::unordered_map<std::uint64_t, int> OtherKerning;
 
     explicit Face(const std::string& path) : Path(path)
@@ -41,38 +34,45 @@ struct Font::Face
         EmScale = stbtt_ScaleForMappingEmToPixels(&Info, 1.0f);
         stbtt_GetFontVMetrics(&Info, &Ascent, &Descent, &LineGap);
         HasKerning = Info.kern != 0 || Info.gpos != 0;
-        if (HasKerning) AsciiKerning.assign(ASCII * ASCII, KERN_UNSET);
-    }
-
-    int KernUnits(const GlyphRef& left, const GlyphRef& right)
-    {
-        if (!HasKerning) return 0;
-        if (left.Codepoint < ASCII && right.Codepoint < ASCII)
-        {
-            std::int16_t& cached = AsciiKerning[left.Codepoint * ASCII + right.Codepoint];
-            if (cached == KERN_UNSET)
-                cached = static_cast<std::int16_t>(stbtt_GetGlyphKernAdvance(&Info, left.Glyph, right.Glyph));
-            return cached;
-        }
-        const std::uint64_t key =
-            (static_cast<std::uint64_t>(left.Glyph) << 32) | static_cast<std::uint32_t>(right.Glyph);
-        auto [it, added] = OtherKerning.try_emplace(key, 0);
-        if (added) it->second = stbtt_GetGlyphKernAdvance(&Info, left.Glyph, right.Glyph);
-        return it->second;
     }
 };
 
 Font::Font(const std::string& path, int atlasWidth, int atlasHeight)
     : _atlas(atlasWidth, atlasHeight, MAX_ATLAS_HEIGHT)
 {
-    _faces.push_back(std::make_unique<Face>(path));
+    AddFace(path);
 }
 
 Font::~Font() = default;
 
-void Font::AddFallback(const std::string& path)
+void Font::AddFace(const std::string& path)
 {
     _faces.push_back(std::make_unique<Face>(path));
+    _emScales.push_back(_faces.back()->EmScale);
+    _asciiKerning.emplace_back();
+    if (_faces.back()->HasKerning) _asciiKerning.back().assign(ASCII * ASCII, KERN_UNSET);
+}
+
+int Font::KernUnits(const GlyphRef& left, const GlyphRef& right)
+{
+    Face& face = *_faces[left.Face];
+    if (!face.HasKerning) return 0;
+    if (left.Codepoint < ASCII && right.Codepoint < ASCII)
+    {
+        std::int16_t& cached = _asciiKerning[left.Face][left.Codepoint * ASCII + right.Codepoint];
+        cached = static_cast<std::int16_t>(stbtt_GetGlyphKernAdvance(&face.Info, left.Glyph, right.Glyph));
+        return cached;
+    }
+    const std::uint64_t key =
+        (static_cast<std::uint64_t>(left.Glyph) << 32) | static_cast<std::uint32_t>(right.Glyph);
+    auto [it, added] = face.OtherKerning.try_emplace(key, 0);
+    if (added) it->second = stbtt_GetGlyphKernAdvance(&face.Info, left.Glyph, right.Glyph);
+    return it->second;
+}
+
+void Font::AddFallback(const std::string& path)
+{
+    AddFace(path);
     // Code points that were missing may now resolve to the new face.
     _asciiResolved.fill(false);
     _resolved.clear();
@@ -120,18 +120,6 @@ GlyphRef Font::Resolve(char32_t codepoint)
     auto [it, added] = _resolved.try_emplace(codepoint);
     if (added) it->second = Lookup(codepoint);
     return it->second;
-}
-
-float Font::Advance(const GlyphRef& glyph, float pixelSize) const
-{
-    return static_cast<float>(glyph.AdvanceUnits) * _faces[glyph.Face]->EmScale * pixelSize;
-}
-
-float Font::Kerning(const GlyphRef& left, const GlyphRef& right, float pixelSize)
-{
-    if (left.Face != right.Face) return 0.0f;
-    Face& face = *_faces[left.Face];
-    return static_cast<float>(face.KernUnits(left, right)) * face.EmScale * pixelSize;
 }
 
 BakedGlyph Font::Bake(const GlyphRef& glyph, int pixelSize)

@@ -64,9 +64,23 @@ public:
     FontMetrics Metrics(float pixelSize) const;
     GlyphRef Resolve(char32_t codepoint);
     bool HasGlyph(char32_t codepoint) { return Resolve(codepoint).Found; }
-    float Advance(const GlyphRef& glyph, float pixelSize) const;
+    float Advance(const GlyphRef& glyph, float pixelSize) const
+    {
+        return static_cast<float>(glyph.AdvanceUnits) * _emScales[glyph.Face] * pixelSize;
+    }
     // Zero between glyphs of different faces.
-    float Kerning(const GlyphRef& left, const GlyphRef& right, float pixelSize);
+    float Kerning(const GlyphRef& left, const GlyphRef& right, float pixelSize)
+    {
+        if (left.Face != right.Face) return 0.0f;
+        // Inline for the common pair of already-seen ASCII letters; layout asks for every pair.
+        const auto& table = _asciiKerning[left.Face];
+        if (left.Codepoint < ASCII && right.Codepoint < ASCII && !table.empty())
+        {
+            const std::int16_t units = table[left.Codepoint * ASCII + right.Codepoint];
+            if (units != KERN_UNSET) return static_cast<float>(units) * _emScales[left.Face] * pixelSize;
+        }
+        return static_cast<float>(KernUnits(left, right)) * _emScales[left.Face] * pixelSize;
+    }
     BakedGlyph Bake(const GlyphRef& glyph, int pixelSize);
 
     const FontAtlas& Atlas() const { return _atlas; }
@@ -75,6 +89,7 @@ private:
     struct Face;
     static constexpr std::size_t ASCII = 128;
     static constexpr std::int32_t UNSET = -1;
+    static constexpr std::int16_t KERN_UNSET = -32768;
 
     struct SizeTable
     {
@@ -84,9 +99,14 @@ private:
     };
 
     GlyphRef Lookup(char32_t codepoint) const;
+    int KernUnits(const GlyphRef& left, const GlyphRef& right);
+    void AddFace(const std::string& path);
     std::int32_t BakeNew(const GlyphRef& glyph, int pixelSize);
 
     std::vector<std::unique_ptr<Face>> _faces;
+    std::vector<float> _emScales; // pixels per font unit at 1 pixel per em, by face
+    // By code point pair, filled as asked; empty for a face without kerning.
+    std::vector<std::vector<std::int16_t>> _asciiKerning;
     FontAtlas _atlas;
     std::array<GlyphRef, ASCII> _ascii{};
     std::array<bool, ASCII> _asciiResolved{};

@@ -116,6 +116,7 @@ void TextLayout::Collect(const ui::ParsedText& text, const TextLayoutSettings& s
             kerns = true;
         }
     }
+    _charCount = charIndex;
 }
 
 bool TextLayout::ResolveSprite(const ui::InlineSprite& sprite, const TextLayoutSettings& settings,
@@ -270,8 +271,8 @@ void TextLayout::Emit(const ui::ParsedText& text, const TextRect& rect, const Te
     else if (settings.Vertical == VerticalAlignment::Bottom)
         top += rect.Height - usedHeight;
 
-    const std::size_t charCount = text.CharacterCount();
-    auto charAt = [&](std::size_t item) { return item < _items.size() ? _items[item].CharIndex : charCount; };
+    auto charAt = [&](std::size_t item)
+    { return item < _items.size() ? _items[item].CharIndex : _charCount; };
     auto colorOf = [&](const Item& item)
     {
         const auto& tagged = text.Runs[item.Run].Style.Color;
@@ -312,21 +313,18 @@ void TextLayout::Emit(const ui::ParsedText& text, const TextRect& rect, const Te
             }
             if (item.Kind != ItemKind::Glyph) continue;
             const float pixels = item.Size * scale;
-            const int bakedPixels = std::max(1, static_cast<int>(std::lround(pixels)));
+            const int bakedPixels = std::max(1, static_cast<int>(pixels + 0.5f));
             const BakedGlyph baked = item.Source->Bake(item.Glyph, bakedPixels);
             if (!baked.InAtlas) continue;
             const float ratio = pixels / static_cast<float>(bakedPixels);
-            GlyphQuad& quad = out.Glyphs.emplace_back();
-            quad.CharIndex = item.CharIndex;
-            quad.Codepoint = item.Glyph.Codepoint;
-            quad.Line = static_cast<int>(l);
-            quad.Position = {x + baked.OffsetX * ratio, baseline + baked.OffsetY * ratio};
-            quad.Size = glm::vec2(static_cast<float>(baked.Width), static_cast<float>(baked.Height)) * ratio;
-            quad.Baseline = baseline;
-            quad.Slant = item.Slanted ? GlyphQuad::ITALIC_SLANT : 0.0f;
-            quad.AtlasPixels = baked.Rect;
-            quad.Color = colorOf(item);
-            quad.Source = item.Source;
+            // Built in place from every field: value-initialising first, or copying a temporary,
+            // costs more than the rest of the layout.
+            out.Glyphs.emplace_back(
+                item.CharIndex, item.Glyph.Codepoint, static_cast<int>(l),
+                glm::vec2(x + baked.OffsetX * ratio, baseline + baked.OffsetY * ratio),
+                glm::vec2(static_cast<float>(baked.Width), static_cast<float>(baked.Height)) * ratio,
+                baseline, item.Slanted ? GlyphQuad::ITALIC_SLANT : 0.0f, glm::vec4(0.0f), baked.Rect,
+                colorOf(item), item.Source);
         }
     }
     // After all baking: a glyph baked late in the pass may have grown the atlas.

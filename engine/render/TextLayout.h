@@ -186,6 +186,7 @@ private:
 
     std::vector<Item> _items;
     std::vector<Line> _lines;
+    std::size_t _charCount = 0;
     float _height = 0.0f;
     float _width = 0.0f;
 };

@@ -24,15 +24,21 @@ std::string Describe(const ParsedText& parsed)
     for (const TextRun& run : parsed.Runs)
     {
         if (!out.empty()) out += ' ';
+        // Appended piece by piece: chained operator+ trips a false -Wrestrict in g++ 12 at -O2.
         if (run.Kind == TextRunKind::Text)
-            out += "'" + run.Text + "'";
+        {
+            out.append("'").append(run.Text).append("'");
+        }
         else
-            out += "<" + run.Sprite.Atlas + ":" +
-                   (run.Sprite.Name.empty() ? std::to_string(run.Sprite.Index) : run.Sprite.Name) + ">";
+        {
+            out.append("<").append(run.Sprite.Atlas).append(":");
+            out.append(run.Sprite.Name.empty() ? std::to_string(run.Sprite.Index) : run.Sprite.Name)
+                .append(">");
+        }
         if (run.Style.Bold) out += "+b";
         if (run.Style.Italic) out += "+i";
-        if (run.Style.Color) out += "@" + Hex(*run.Style.Color);
-        if (run.Style.Size) out += "^" + std::to_string(static_cast<int>(*run.Style.Size));
+        if (run.Style.Color) out.append("@").append(Hex(*run.Style.Color));
+        if (run.Style.Size) out.append("^").append(std::to_string(static_cast<int>(*run.Style.Size)));
     }
     return out;
 }
