@@ -22,7 +22,7 @@ TEST_F(CountryExceptorTest, ListsComeFromCountrySettings)
     EXPECT_TRUE(CountryExceptor::IsBlacklisted(Country("Ghost Realm", "GHO", ""))) << "by name";
     EXPECT_TRUE(CountryExceptor::IsBlacklisted(Country("Someone", "UNDEFINED", ""))) << "by key";
     EXPECT_FALSE(CountryExceptor::IsBlacklisted(Country("Alpha", "AAA", "")));
-    EXPECT_TRUE(CountryExceptor::IsVoidlistedByName("VOID"));
+    EXPECT_TRUE(CountryExceptor::IsVoidlistedByName("CCC"));
     EXPECT_FALSE(CountryExceptor::IsVoidlistedByName("AAA"));
 }
 

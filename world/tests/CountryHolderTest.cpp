@@ -16,7 +16,7 @@ TEST(CountryHolderTest, LoadsCountriesRegionsUnitsAndSidecarData)
     engine::Assets assets(GLOBKINS_TEST_DATA_DIR);
     auto holder = CountryHolder::Load(assets, FIXTURE_COUNTRIES);
     auto countries = holder->Countries();
-    ASSERT_EQ(countries.size(), 5u);
+    ASSERT_EQ(countries.size(), 4u);
     auto& alpha = dynamic_cast<Country&>(*countries[0]);
     EXPECT_EQ(alpha.Key(), "AAA");
     EXPECT_EQ(alpha.Name(), "Alpha");
@@ -43,9 +43,9 @@ TEST(CountryHolderTest, LoadsCountriesRegionsUnitsAndSidecarData)
     auto& east = dynamic_cast<Region&>(*alpha.Regions()[1]);
     EXPECT_EQ(east.Vertices(), (std::vector<int>{3, 4, 5}));
 
-    EXPECT_TRUE(countries[4]->Regions().empty());
-    EXPECT_EQ(countries[4]->Key(), CountryHolder::UNDEFINED);
-    EXPECT_EQ(holder->Regions().size(), 6u);
+    EXPECT_TRUE(countries[3]->Regions().empty());
+    EXPECT_EQ(countries[3]->Key(), CountryHolder::UNDEFINED);
+    EXPECT_EQ(holder->Regions().size(), 5u);
 }
 
 TEST(CountryHolderTest, EveryReadIsAFreshDeepCopy)

@@ -10,7 +10,6 @@ COUNTRIES = [
     ("Alpha", "AAA", "R_AAA-2", [0.91, 0.42, 0.36, 1], [("R_AAA-1", "North March", 2, 4, (5, 4, 3)), ("R_AAA-2", "East March", 2, 8, (6, 5, 4))]),
     ("Beta", "BBB", "R_BBB-1", [0.36, 0.66, 0.91, 1], [("R_BBB-1", "Lowland", 8, 4, (2, 2, 2)), ("R_BBB-2", "Highland", 8, 8, (1, 0, 1))]),
     ("Gamma", "CCC", "R_CCC-1", [0.55, 0.82, 0.42, 1], [("R_CCC-1", "Plains", -6, 6, (3, 3, 3))]),
-    ("Void", "VOID", "R_VOID-1", [0.5, 0.5, 0.5, 1], [("R_VOID-1", "Nowhere", 30, 60, (1, 1, 1))]),
     ("UNDEFINED", "UNDEFINED", "", [0.5, 0.5, 0.5, 1], []),
 ]
 points, indices, out = [], [], []
