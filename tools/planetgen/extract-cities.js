@@ -23,7 +23,7 @@ for (let r = 0; r < records; r++) {
   let off = headerLen + r * recordLen + 1;
   const row = {};
   for (const f of fields) {
-    row[f.name] = dbf.toString('utf8', off, off + f.len).trim();
+    row[f.name] = dbf.toString('latin1', off, off + f.len).trim();
     off += f.len;
   }
   names.push(row.name);
@@ -38,6 +38,6 @@ for (let off = 100; off < shp.length; ) {
 }
 if (points.length !== names.length) throw new Error('record counts differ');
 const rows = names.map((name, i) => ({ name, lon: +points[i][0].toFixed(5), lat: +points[i][1].toFixed(5) })).sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : a.lon - b.lon));
-const out = { source: 'Natural Earth populated places (naturalearth_cities, Debian python3-geopandas 0.12.2)', cities: rows };
+const out = { source: 'Natural Earth populated places (naturalearth_cities, Debian python3-geopandas 0.12.2, ISO-8859-1 names)', cities: rows };
 fs.writeFileSync(new URL('./config/ne-cities.json', import.meta.url), JSON.stringify(out, null, 1) + '\n');
 console.log(`${rows.length} places`);

@@ -18,7 +18,7 @@ const modules = path.join(here, 'node_modules');
 const require = createRequire(import.meta.url);
 
 const readJson = (p) => JSON.parse(fs.readFileSync(p, 'utf8'));
-const plain = (s) => s.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
+const plain = (s) => s.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase().replace(/[^a-z0-9?]/g, '');
 
 function earthContext(config) {
   const { countries: list } = require('countries-list');
@@ -32,7 +32,8 @@ function earthContext(config) {
       if (o) return o;
       const name = info(c) && info(c).capital;
       if (!name) return null;
-      const hit = cities.find((p) => plain(p.name) === plain(name));
+      const neName = (config.capitalNames || {})[name] || name;
+      const hit = cities.find((p) => plain(p.name) === plain(neName));
       return hit ? { name, lon: hit.lon, lat: hit.lat } : null;
     },
     flag: (c) => {

@@ -50,8 +50,10 @@ function capitalRegion(country, regions, capital) {
     const v = toVec(capital.lon, capital.lat);
     const inside = regions.find((r) => pointInRegion(r, v));
     if (inside) return { region: inside, found: true };
-    const near = regions.slice().sort((a, b) => angle(a.middle, v) - angle(b.middle, v))[0];
-    return { region: near, found: false };
+    // coastal capitals can fall just outside the simplified coast: take the closest region
+    const gap = (r) => Math.min(...r.fill.positions.map((p) => angle(p, v)));
+    const near = regions.slice().sort((a, b) => gap(a) - gap(b))[0];
+    return { region: near, found: true };
   }
   return { region: regions.slice().sort((a, b) => b.areaKm2 - a.areaKm2)[0], found: false };
 }

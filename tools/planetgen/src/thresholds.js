@@ -20,6 +20,14 @@ export function outlineMeasures(outlines) {
 
 // Closest pair of distinct points (points closer than 1e-9 count as the same vertex).
 export function minDistinctDistance(points, cell = 0.01) {
+  if (points.length < 3000) {
+    let best = Infinity;
+    for (let i = 0; i < points.length; i++) for (let j = i + 1; j < points.length; j++) {
+      const d = dist(points[i], points[j]);
+      if (d > 1e-9 && d < best) best = d;
+    }
+    return best;
+  }
   const buckets = new Map();
   const key = (x, y, z) => `${x},${y},${z}`;
   let best = Infinity;
