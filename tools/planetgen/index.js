@@ -73,7 +73,7 @@ function sourceUnits(name) {
   return readUnits(readJson(file));
 }
 
-export function run(name, { regroupFirst = false, log = console.log } = {}) {
+export function run(name, { regroupFirst = false, log = console.log, outDir = null } = {}) {
   const { config, mapFile } = loadConfig(name);
   if (regroupFirst) {
     config.regionMap = regroup(sourceUnits(name), config);
@@ -82,7 +82,7 @@ export function run(name, { regroupFirst = false, log = console.log } = {}) {
   }
   const planet = buildPlanet(sourceUnits(name), config, (m) => log(`${name}: ${m}`));
   const ctx = name === 'fixture' ? fixtureContext(config) : earthContext(config);
-  ctx.outDir = name === 'fixture' ? path.join(repo, 'tests', 'fixtures') : path.join(repo, 'assets');
+  ctx.outDir = outDir || (name === 'fixture' ? path.join(repo, 'tests', 'fixtures') : path.join(repo, 'assets'));
   ctx.thresholds = thresholdsFor(planet);
   const { stats, report } = writePlanet(planet, config, ctx);
   log(`${name}: ${stats.countries} countries, ${stats.regions} regions, ${stats.fillTriangles} fill + ${stats.decorTriangles} decor + ${stats.oceanTriangles} ocean triangles`);
