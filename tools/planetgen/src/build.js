@@ -1,9 +1,9 @@
 // The planet pipeline: units -> countries -> regions -> one shared topology -> meshes and data.
 import { SnapGrid } from './grid.js';
 import { snapRing, unionLoops, simplifyShared, repairCrossings, loopArea, edgeKey } from './topology.js';
-import { triangulate, middleOf, icosphere, insideParity, regionFrame, loopEdges } from './mesh.js';
+import { triangulate, middleOf, icosphere, insideParity } from './mesh.js';
 import { groupUnits, unitCentre } from './grouping.js';
-import { toVec, normalize, add, scale, dist, angle, triangleMinRadius, toLonLat } from './sphere.js';
+import { angle, toLonLat } from './sphere.js';
 
 export const UNDEFINED = 'UNDEFINED';
 
@@ -164,7 +164,7 @@ export function buildPlanet(units, config, log = () => {}) {
   return { grid, regions, decorMesh, ocean, regionVertexIndices: oceanVerticesByRegion(ocean, regions) };
 }
 
-// Antarctica round the pole: split in two halves about the pole so each fits a projection.
+// Antarctica: land loops round the pole, each projected about its own centre.
 function triangulateDecor(loops, vecOf, spacing) {
   return triangulate(loops, vecOf, spacing, (l) => loopArea(l, vecOf));
 }
@@ -192,11 +192,3 @@ export function pointInRegion(region, v) {
     return insideParity(p.proj.forward(v), p.segs);
   });
 }
-
-export function minFillRadius(regions) {
-  let min = Infinity;
-  for (const r of regions) for (const [a, b, c] of r.fill.triangles) min = Math.min(min, triangleMinRadius(r.fill.positions[a], r.fill.positions[b], r.fill.positions[c]));
-  return min;
-}
-
-export { normalize, add, scale, dist };
