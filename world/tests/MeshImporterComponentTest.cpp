@@ -57,3 +57,32 @@ TEST(MeshImporterComponentTest, ARegionWithoutABorderMeshStopsTheLoad)
     EXPECT_THROW(scene.Initialize(), std::runtime_error);
     EXPECT_FALSE(scene.Planet->Initialized);
 }
+
+// The committed planet through the game's own importer: every region has its border, three armies in
+// the fixed order, and the pseudo-country of the black list exists.
+TEST(DataPlanetTest, EarthImports)
+{
+    Tavrin::Gameplay::Countries::CountryExceptor::Reset();
+    engine::testing::TestEngine engine;
+    auto* object = engine->CreateObject("Planet");
+    auto* planet = object->AddComponent<PlanetSystem>();
+    auto* importer = planet->AddEntityComponent(std::make_unique<MeshImporterComponent>());
+    importer->_planetName = "Earth";
+    importer->_LODLevels = {"LOD0"};
+    planet->Initialize(nullptr);
+    EXPECT_EQ(planet->CountryBorders.size(), planet->Regions.size());
+    bool undefined = false;
+    for (auto& c : planet->Countries)
+    {
+        undefined |= c->Key() == Tavrin::Gameplay::Countries::CountryExceptor::GetUndefinedCountry();
+        for (auto& r : c->Regions())
+        {
+            ASSERT_EQ(r->Armies().size(), 3u) << r->Key();
+            EXPECT_EQ(r->Armies()[0]->Key(), "infantry");
+            EXPECT_EQ(r->Armies()[1]->Key(), "armor");
+            EXPECT_EQ(r->Armies()[2]->Key(), "aviation");
+        }
+    }
+    EXPECT_TRUE(undefined);
+    Tavrin::Gameplay::Countries::CountryExceptor::Reset();
+}
