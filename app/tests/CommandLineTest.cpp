@@ -1,0 +1,33 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using app::ParseCommandLine;
+
+TEST(CommandLineTest, ReadsEveryFlag)
+{
+    auto r = ParseCommandLine({"--headless", "--seconds", "600", "--scene", "Main", "--data-dir", "/tmp/d",
+                               "--seed", "42", "--log", "l.txt", "--script", "s.json", "--screenshot", "o.png",
+                               "--frame-stats"});
+    ASSERT_EQ(r.Error, "");
+    EXPECT_TRUE(r.Values.Headless);
+    EXPECT_DOUBLE_EQ(*r.Values.Seconds, 600);
+    EXPECT_EQ(r.Values.Scene, "Main");
+    EXPECT_EQ(r.Values.DataDir, "/tmp/d");
+    EXPECT_EQ(*r.Values.Seed, 42u);
+    EXPECT_EQ(r.Values.LogFile, "l.txt");
+    EXPECT_EQ(r.Values.ScriptFile, "s.json");
+    EXPECT_EQ(r.Values.ScreenshotFile, "o.png");
+    EXPECT_TRUE(r.Values.FrameStats);
+}
+
+TEST(CommandLineTest, RejectsBadInput)
+{
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},        {"--seconds"},         {"--seconds", "abc"}, {"--seconds", "-1"},
+        {"--seconds", "nan"}, {"--frames", "1.5"}, {"--frames", "-3"},   {"--seed", "99999999999"},
+        {"--scene", ""},    {"--frames", "2", "--seconds", "1"},
+    };
+    for (auto& args : bad)
+        EXPECT_NE(ParseCommandLine(args).Error, "") << args[0];
+}

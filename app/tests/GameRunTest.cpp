@@ -1,0 +1,54 @@
+#include "app/Game.h"
+#include "engine/Log.h"
+#include "engine/testing/TestEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+size_t IndexOf(const engine::LogCapture& log, const std::string& text)
+{
+    for (size_t i = 0; i < log.Records().size(); ++i)
+        if (log.Records()[i].Message.find(text) != std::string::npos)
+            return i;
+    return std::string::npos;
+}
+} // namespace
+
+TEST(ScenarioGameRunTest, HeadlessRunGoesFromLaunchToMainAndInitialisesSystemsInOrder)
+{
+    engine::testing::TempDir data;
+    engine::LogCapture log;
+    app::Options o;
+    o.Headless = true;
+    o.Seconds = 600;
+    o.DataDir = data.Path().string();
+    o.Seed = 7;
+    ASSERT_EQ(app::RunGame(o), 0);
+    size_t launch = IndexOf(log, "Loading scene Launch");
+    size_t main = IndexOf(log, "Loading scene Main");
+    size_t first = IndexOf(log, "Initializing system LoadingProcess");
+    size_t second = IndexOf(log, "Initializing system EntitySystem");
+    size_t done = IndexOf(log, "Systems initialized");
+    ASSERT_NE(launch, std::string::npos);
+    ASSERT_NE(done, std::string::npos);
+    EXPECT_LT(launch, main);
+    EXPECT_LT(main, first);
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, done);
+    EXPECT_TRUE(log.Contains("Quit after 36000 frames"));
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 0);
+}
+
+TEST(ScenarioGameRunTest, UnknownSceneFailsWithAClearMessage)
+{
+    engine::testing::TempDir data;
+    engine::LogCapture log;
+    app::Options o;
+    o.Headless = true;
+    o.Frames = 1;
+    o.Scene = "NoSuchScene";
+    o.DataDir = data.Path().string();
+    EXPECT_EQ(app::RunGame(o), 1);
+    EXPECT_TRUE(log.Contains("Scenes/NoSuchScene"));
+}

@@ -1,0 +1,115 @@
+#include "world/CountryHolder.h"
+
+#include "engine/testing/TestEngine.h"
+#include "world/Region.h"
+#include "world/tests/PlanetFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace Tavrin::Gameplay::Countries;
+using world_test::FIXTURE_COUNTRIES;
+
+TEST(CountryHolderTest, LoadsCountriesRegionsUnitsAndSidecarData)
+{
+    engine::Assets assets(GLOBKINS_TEST_DATA_DIR);
+    auto holder = CountryHolder::Load(assets, FIXTURE_COUNTRIES);
+    auto countries = holder->Countries();
+    ASSERT_EQ(countries.size(), 4u);
+    auto& alpha = dynamic_cast<Country&>(*countries[0]);
+    EXPECT_EQ(alpha.Key(), "AAA");
+    EXPECT_EQ(alpha.Name(), "Alpha");
+    EXPECT_EQ(alpha.Flag(), "Planets/Fixture/Flags/AAA");
+    EXPECT_FLOAT_EQ(alpha.Color().g, 0.42f);
+    EXPECT_EQ(alpha.Capital()->Key(), "R_AAA-2");
+    ASSERT_EQ(alpha.Regions().size(), 2u);
+
+    auto& north = dynamic_cast<Region&>(*alpha.Regions()[0]);
+    EXPECT_EQ(north.Name(), "North March");
+    EXPECT_EQ(north.MaxArmiesLevel(), 50);
+    ASSERT_EQ(north.Armies().size(), 3u);
+    EXPECT_EQ(north.Armies()[0]->Key(), "infantry");
+    EXPECT_EQ(north.Armies()[0]->Level(), 5);
+    EXPECT_EQ(north.Armies()[2]->Key(), "aviation");
+    ASSERT_EQ(north.Buildings().size(), 2u);
+    auto& city = dynamic_cast<Building&>(*north.Buildings()[0]);
+    EXPECT_EQ(city.ModelKey(), "city");
+    ASSERT_TRUE(city.TransformData());
+    EXPECT_EQ(city.TransformData()->Scale, glm::vec3(1));
+    EXPECT_EQ(north.OutlineVertices().size(), 4u);
+    EXPECT_NEAR(glm::length(north.OutlineVertices()[0]), 1.f, 1e-5f);
+    EXPECT_EQ(north.Vertices(), (std::vector<int>{0, 1, 2}));
+    auto& east = dynamic_cast<Region&>(*alpha.Regions()[1]);
+    EXPECT_EQ(east.Vertices(), (std::vector<int>{3, 4, 5}));
+
+    EXPECT_TRUE(countries[3]->Regions().empty());
+    EXPECT_EQ(countries[3]->Key(), CountryHolder::UNDEFINED);
+    EXPECT_EQ(holder->Regions().size(), 5u);
+}
+
+TEST(CountryHolderTest, EveryReadIsAFreshDeepCopy)
+{
+    engine::Assets assets(GLOBKINS_TEST_DATA_DIR);
+    auto holder = CountryHolder::Load(assets, FIXTURE_COUNTRIES);
+    auto first = holder->Countries();
+    first[0]->Regions()[0]->Armies()[0]->SetLevel(40);
+    first[0]->RemoveRegion(first[0]->Regions()[1].get());
+    auto second = holder->Countries();
+    EXPECT_NE(first[0], second[0]);
+    EXPECT_EQ(second[0]->Regions().size(), 2u);
+    EXPECT_EQ(second[0]->Regions()[0]->Armies()[0]->Level(), 5);
+    EXPECT_EQ(holder->Regions()[0]->Armies()[0]->Level(), 5);
+}
+
+TEST(CountryHolderTest, SetCountriesKeysTheUndefinedCountryByName)
+{
+    auto undefined = std::make_shared<Country>("UNDEFINED", "something", "");
+    auto other = std::make_shared<Country>("Other", "OTH", "");
+    CountryHolder holder;
+    holder.SetCountries({undefined, other});
+    auto copies = holder.Countries();
+    EXPECT_EQ(copies[0]->Key(), "UNDEFINED");
+    EXPECT_EQ(copies[1]->Key(), "OTH");
+    EXPECT_EQ(undefined->Key(), "something");
+}
+
+TEST(CountryHolderTest, BrokenAssetsFailNamingThePath)
+{
+    engine::testing::TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "P");
+    auto write = [&](const char* name, const std::string& text)
+    { std::ofstream(dir.Path() / "P" / name, std::ios::binary) << text; };
+    engine::Assets assets(dir.Path());
+    auto failure = [&]() -> std::string
+    {
+        try
+        {
+            CountryHolder::Load(assets, "P/CountriesData");
+        }
+        catch (const engine::AssetError& e)
+        {
+            return e.what();
+        }
+        return "";
+    };
+
+    EXPECT_NE(failure().find("P/CountriesData"), std::string::npos) << "missing";
+    write("CountriesData.json", R"({"binary": "CountriesData.bin", "_countries": []})");
+    EXPECT_NE(failure().find("P/CountriesData"), std::string::npos) << "no sidecar";
+    write("CountriesData.bin", "GKCD");
+    EXPECT_NE(failure().find("not a countries sidecar"), std::string::npos);
+    std::string header("GKCD\1\0\0\0\1\0\0\0\0\0\0\0", 16);
+    write("CountriesData.bin", header);
+    EXPECT_NE(failure().find("wrong size"), std::string::npos);
+    write("CountriesData.bin", header + std::string(12, '\0'));
+    EXPECT_EQ(failure(), "");
+    write("CountriesData.json",
+          R"({"binary": "CountriesData.bin", "_countries": [{"_countryName": "A", "_countryKey": "A",
+        "_middlePosition": [1, 0, 0], "_countryRegions": [{"_regionKey": "R", "_middlePosition": [1, 0, 0],
+        "_outlineVertices": {"offset": 0, "count": 2}, "_regionVertices": {"offset": 0, "count": 0},
+        "_buildings": [], "_armies": []}]}]})");
+    EXPECT_NE(failure().find("past the end"), std::string::npos);
+    write("CountriesData.json", "{ nope");
+    EXPECT_NE(failure().find("malformed"), std::string::npos);
+}
