@@ -128,7 +128,7 @@ protected:
     // Exact-type lookup; interfaces never match.
     template <class T> T* FindLocal() const
     {
-        if constexpr (!engine::HasStaticType<T> || std::is_abstract_v<T> && !std::is_base_of_v<W, T>)
+        if constexpr (!engine::HasStaticType<T>)
             return nullptr;
         else
         {
