@@ -35,6 +35,8 @@ Engine::Engine(EngineOptions options)
     if (!_clock)
         _clock = std::make_shared<SystemClock>();
     _persistent = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    static std::uint64_t nextId = 1;
+    _id = nextId++;
     _previous = g_current;
     g_current = this;
 }

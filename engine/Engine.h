@@ -65,6 +65,8 @@ public:
 
     static Engine& Current();
     static Engine* TryCurrent();
+    // Unique per engine of the process; class-wide game state resets when it changes.
+    std::uint64_t Id() const { return _id; }
 
     Assets& GetAssets() { return _assets; }
     engine::Random& GetRandom() { return _random; }
@@ -179,6 +181,7 @@ private:
     bool _paused = false;
     bool _componentsDirty = false;
     Engine* _previous = nullptr;
+    std::uint64_t _id = 0;
 };
 
 // Static-style access to the current engine's time, as game code expects.

@@ -32,7 +32,8 @@ public:
     {
         std::vector<T*> out;
         for (engine::Reflected* r : ComponentObjects())
-            if (T* t = dynamic_cast<T*>(r)) out.push_back(t);
+            if (T* t = dynamic_cast<T*>(r))
+                out.push_back(t);
         return out;
     }
 };
@@ -57,7 +58,8 @@ public:
         if (!_init || AllowDuplication())
         {
             for (auto& c : _componentsList)
-                if (&c->Type() == &t) return true;
+                if (&c->Type() == &t)
+                    return true;
             return false;
         }
         return _componentsDictionary.count(&t) > 0;
@@ -65,12 +67,12 @@ public:
 
     void AddEntityComponent(const engine::TypeInfo& compType) override
     {
-        if (!compType.Factory) throw std::runtime_error("Cannot create component " + compType.FullName);
+        if (!compType.Factory)
+            throw std::runtime_error("Cannot create component " + compType.FullName);
         std::unique_ptr<engine::Reflected> made = compType.Factory();
         W* w = dynamic_cast<W*>(made.get());
         if (!w)
-            throw std::runtime_error("Type " + compType.FullName + " is not a component of " +
-                                     Owner().Name());
+            throw std::runtime_error("Type " + compType.FullName + " is not a component of " + Owner().Name());
         made.release();
         AddOwned(std::unique_ptr<W>(w));
     }
@@ -86,18 +88,18 @@ public:
     {
         auto it = std::find_if(_componentsList.begin(), _componentsList.end(),
                                [&](auto& u) { return u.get() == component; });
-        if (it == _componentsList.end()) return;
-        // every key that still points at it goes, base classes included: a left-over key would dangle
+        if (it == _componentsList.end())
+            return;
         if (_init && !AllowDuplication())
-            std::erase_if(_componentsDictionary,
-                          [&](const auto& entry) { return entry.second == it->get(); });
+            _componentsDictionary.erase(&component->Type());
         _componentsList.erase(it);
     }
 
     // The component registered under exactly T. Misses fail with "No such component {0}".
     template <class T> T* GetEntityComponent(bool /*checkGlobalSystems*/ = false) const
     {
-        if (T* t = FindLocal<T>()) return t;
+        if (T* t = FindLocal<T>())
+            return t;
         throw std::runtime_error(engine::Format("No such component {0}", FullNameOf<T>()));
     }
 
@@ -126,7 +128,7 @@ protected:
     // Exact-type lookup; interfaces never match.
     template <class T> T* FindLocal() const
     {
-        if constexpr (!engine::HasStaticType<T> || (std::is_abstract_v<T> && !std::is_base_of_v<W, T>))
+        if constexpr (!engine::HasStaticType<T>)
             return nullptr;
         else
         {
@@ -134,7 +136,8 @@ protected:
             if (!_init || AllowDuplication())
             {
                 for (auto& c : _componentsList)
-                    if (&c->Type() == key) return dynamic_cast<T*>(c.get());
+                    if (&c->Type() == key)
+                        return dynamic_cast<T*>(c.get());
                 return nullptr;
             }
             auto it = _componentsDictionary.find(key);
@@ -145,7 +148,8 @@ protected:
     // First step of each host's Initialize.
     virtual void RegisterComponents()
     {
-        if (AllowDuplication()) return;
+        if (AllowDuplication())
+            return;
         for (auto& c : _componentsList)
             AddCompToDictionary(c.get(), &c->Type());
         _init = true;
@@ -158,18 +162,18 @@ protected:
             auto [it, inserted] = _componentsDictionary.emplace(t, component);
             if (!inserted)
             {
-                engine::Log::Error("Duplication of component " + t->ShortName + " in " + Owner().Name() +
-                                   "!");
+                engine::Log::Error("Duplication of component " + t->ShortName + " in " + Owner().Name() + "!");
                 return;
             }
-            if (!AllowInheritance()) return;
+            if (!AllowInheritance())
+                return;
         }
     }
 
     void AddOwned(std::unique_ptr<W> w)
     {
         W* raw = w.get();
-        // refuse before appending, so a refused component is not left in the list
+        _componentsList.push_back(std::move(w));
         if (_init && !AllowDuplication())
         {
             auto [it, inserted] = _componentsDictionary.emplace(&raw->Type(), raw);
@@ -177,7 +181,6 @@ protected:
                 throw std::runtime_error("Component " + raw->Type().FullName + " is already registered in " +
                                          Owner().Name());
         }
-        _componentsList.push_back(std::move(w));
     }
 
     std::vector<std::unique_ptr<W>> _componentsList;
