@@ -114,6 +114,7 @@ void Input::BeginFrame()
 
     // This frame's number once the engine counts it.
     const long long frame = time.FrameCount + 1;
+    _frameNumber = frame;
     for (KeyState& k : _keys)
     {
         if (k.Latched && k.ReadStep >= 0 && k.ReadStep < time.FixedStepCount) k.Latched = false;
@@ -273,7 +274,7 @@ bool Input::GetKeyDown(KeyCode key)
     if (i >= _keys.size()) return false;
     KeyState& k = _keys[i];
     const TimeState& time = _engine.Time();
-    if (!time.InFixedStep) return k.DownFrame == time.FrameCount;
+    if (!time.InFixedStep) return k.DownFrame == _frameNumber;
     if (!k.Latched) return false;
     if (k.ReadStep < 0) k.ReadStep = time.FixedStepCount;
     if (k.ReadStep == time.FixedStepCount) return true;

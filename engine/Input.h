@@ -191,5 +191,6 @@ private:
     Pinch _pinch;
     std::string _typed;
     std::vector<PointerEvent> _pointerEvents;
+    long long _frameNumber = 0; // the frame this input belongs to
 };
 } // namespace engine
