@@ -4,6 +4,7 @@
 #include "engine/Fields.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -120,53 +121,53 @@ void Image::PopulateFilled(const GraphicContext& context, glm::vec4 color, DrawL
         break;
     case FillMethod::Radial360:
     {
-        // A fan from the centre: the boundary point where the sweep starts, the corners it passes,
-        // and the point where it stops. Angles run clockwise on screen from straight up.
+        // A fan from the centre: the edge point where the sweep starts, the corners it passes and
+        // the point where it stops. Worked out in the unit square so the covered share of the
+        // rectangle equals the amount whatever its shape; angles run clockwise on screen from up.
         constexpr float TAU = 2.f * std::numbers::pi_v<float>;
-        const glm::vec2 c = a.Center(), half = a.Size() * 0.5f;
         const float starts[4] = {0.5f * TAU, 0.25f * TAU, 0.f, 0.75f * TAU};
         const float start = starts[std::clamp(FillOrigin, 0, 3)];
         const float dir = FillClockwise ? 1.f : -1.f;
-        auto edge = [&](float angle)
+        auto edge = [](float angle)
         {
             const glm::vec2 d(std::sin(angle), -std::cos(angle));
-            const float tx = std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e30f;
-            const float ty = std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e30f;
-            return c + d * std::min(tx, ty);
+            const float t = 0.5f / std::max(std::abs(d.x), std::abs(d.y));
+            return glm::vec2(0.5f) + d * t;
         };
-        std::vector<glm::vec2> points{edge(start)};
-        struct Corner
+        std::array<glm::vec2, 6> points;
+        std::array<float, 6> along{};
+        std::size_t count = 0;
+        points[count++] = edge(start);
+        for (glm::vec2 p : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)})
         {
-            float Along;
-            glm::vec2 P;
-        };
-        std::vector<Corner> corners;
-        for (glm::vec2 p : {a.Min(), glm::vec2(a.X + a.Width, a.Y), a.Max(), glm::vec2(a.X, a.Y + a.Height)})
-        {
-            const glm::vec2 d = p - c;
-            float angle = std::atan2(d.x, -d.y);
-            float along = std::fmod((angle - start) * dir + 2.f * TAU, TAU);
-            if (along > 0.f && along < amount * TAU) corners.push_back({along, p});
+            const float angle = std::atan2(p.x - 0.5f, 0.5f - p.y);
+            const float a = std::fmod((angle - start) * dir + 2.f * TAU, TAU);
+            if (a > 0.f && a < amount * TAU)
+            {
+                // Insertion by sweep position; at most four corners.
+                std::size_t i = count++;
+                for (; i > 1 && along[i - 1] > a; --i)
+                {
+                    points[i] = points[i - 1];
+                    along[i] = along[i - 1];
+                }
+                points[i] = p;
+                along[i] = a;
+            }
         }
-        std::sort(corners.begin(), corners.end(),
-                  [](const Corner& l, const Corner& r) { return l.Along < r.Along; });
-        for (const Corner& k : corners)
-            points.push_back(k.P);
-        points.push_back(edge(start + dir * amount * TAU));
-        auto uvAt = [&](glm::vec2 p)
+        points[count++] = edge(start + dir * amount * TAU);
+        auto screen = [&](glm::vec2 t) { return a.Min() + t * a.Size(); };
+        auto uvAt = [&](glm::vec2 t)
+        { return glm::vec2(uv.x + (uv.z - uv.x) * t.x, uv.y + (uv.w - uv.y) * t.y); };
+        const glm::vec2 c(0.5f);
+        for (std::size_t i = 0; i + 1 < count; ++i)
         {
-            const glm::vec2 t = (p - a.Min()) / a.Size();
-            return glm::vec2(uv.x + (uv.z - uv.x) * t.x, uv.y + (uv.w - uv.y) * t.y);
-        };
-        for (std::size_t i = 0; i + 1 < points.size(); ++i)
-        {
-            DrawItem d;
-            d.Corners = {c, points[i], points[i + 1], points[i + 1]};
+            DrawItem& d = out.Items.emplace_back();
+            d.Corners = {screen(c), screen(points[i]), screen(points[i + 1]), screen(points[i + 1])};
             d.Uvs = {uvAt(c), uvAt(points[i]), uvAt(points[i + 1]), uvAt(points[i + 1])};
             d.Color = color;
             d.Clip = context.Clip;
             d.Texture = texture;
-            out.Items.push_back(d);
         }
         return;
     }
