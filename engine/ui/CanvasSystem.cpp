@@ -102,11 +102,12 @@ void CanvasSystem::SetFocus(InputField* field)
     if (old && old != field) old->DeactivateInputField();
 }
 
-GameObject* CanvasSystem::PressTargetAt(glm::vec2 screen, float& scale)
+GameObject* CanvasSystem::PressTargetAt(glm::vec2 screen, float& scale, GameObject** hit)
 {
     const auto hits = Raycast(screen);
     if (hits.empty()) return nullptr;
     scale = hits.front().Owner->ScaleFactor();
+    if (hit) *hit = &hits.front().Target->Owner();
     // The topmost target decides: it or the nearest object above it that handles presses.
     for (GameObject* o = &hits.front().Target->Owner(); o; o = o->Parent())
     {
@@ -166,8 +167,10 @@ void CanvasSystem::Down(const PointerEvent& e)
     press.PointerId = e.PointerId;
     press.PressPosition = press.Last = e.Position;
     press.Synthetic = e.Synthetic;
-    GameObject* target = PressTargetAt(e.Position, press.Scale);
+    GameObject* hit = nullptr;
+    GameObject* target = PressTargetAt(e.Position, press.Scale, &hit);
     press.Target.Reset(target);
+    press.Hit.Reset(hit);
     if (InputField* field = Focused(); field && &field->Owner() != target && !e.Synthetic) SetFocus(nullptr);
     _presses.push_back(press);
     const PointerEventData data = DataFor(press, e.Position);
@@ -181,7 +184,7 @@ void CanvasSystem::Move(const PointerEvent& e)
     if (it == _presses.end()) return;
     if (!it->Dragging && glm::distance(e.Position, it->PressPosition) >= DRAG_THRESHOLD)
     {
-        if (Component* drag = DragHandlerFrom(it->Target.Get()))
+        if (Component* drag = DragHandlerFrom(it->Hit.Get()))
         {
             it->Dragging = true;
             it->Drag.Reset(drag);

@@ -65,6 +65,7 @@ private:
     {
         int PointerId = 0;
         Ref<GameObject> Target; // the object whose handlers took the press
+        Ref<GameObject> Hit;    // the topmost raycast target's object; drags start from here
         Ref<Component> Drag;    // the drag handler once it became a drag
         glm::vec2 PressPosition{0.f};
         glm::vec2 Last{0.f};
@@ -77,7 +78,7 @@ private:
     void Down(const PointerEvent& e);
     void Move(const PointerEvent& e);
     void Up(const PointerEvent& e);
-    GameObject* PressTargetAt(glm::vec2 screen, float& scale);
+    GameObject* PressTargetAt(glm::vec2 screen, float& scale, GameObject** hit = nullptr);
     PointerEventData DataFor(const Press& press, glm::vec2 position) const;
     template <class F> void ForHandlers(GameObject* object, const char* hook, F&& call);
 
