@@ -1,6 +1,8 @@
 #include "app/Game.h"
 
+#include "app/ScriptExpectations.h"
 #include "engine/Engine.h"
+#include "engine/InputScript.h"
 #include "engine/Log.h"
 
 #include <atomic>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <unistd.h>
 
 namespace app
@@ -15,8 +18,12 @@ namespace app
 namespace
 {
 std::atomic<bool> g_stopSignal{false};
+constexpr double SCRIPT_GRACE_SECONDS = 0.5;
 
-extern "C" void OnStopSignal(int) { g_stopSignal = true; }
+extern "C" void OnStopSignal(int)
+{
+    g_stopSignal = true;
+}
 
 void InstallSignalHandlers()
 {
@@ -37,16 +44,14 @@ std::vector<std::string> ReadBuildScenes(engine::Assets& assets)
 
 std::filesystem::path FindAssetsRoot()
 {
-    if (const char* env = std::getenv("GLOBKINS_ASSETS"); env && *env)
-        return env;
+    if (const char* env = std::getenv("GLOBKINS_ASSETS"); env && *env) return env;
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec)
     {
         // build/<preset>/bin/globkins -> the source tree's assets
         auto candidate = exe.parent_path().parent_path().parent_path().parent_path() / "assets";
-        if (std::filesystem::is_directory(candidate / "Scenes", ec))
-            return candidate;
+        if (std::filesystem::is_directory(candidate / "Scenes", ec)) return candidate;
     }
     return GLOBKINS_ASSETS_DIR;
 }
@@ -79,6 +84,34 @@ int RunGame(const Options& options)
     engine::Engine engine(eo);
     InstallSignalHandlers();
 
+    // A scripted run plays its input, checks its expectations and, unless told how long to run,
+    // quits shortly after its last action.
+    engine::InputScript script;
+    int failedExpectations = 0;
+    std::optional<double> scriptEnd;
+    if (!options.ScriptFile.empty())
+    {
+        try
+        {
+            script = engine::InputScript::Load(options.ScriptFile);
+        }
+        catch (const std::exception& e)
+        {
+            std::cerr << "globkins: " << e.what() << "\n";
+            return 2;
+        }
+        script.Attach(engine);
+        script.OnExpect += [&](const nlohmann::json& expectation)
+        {
+            const std::string error = app::CheckExpectation(engine, expectation);
+            if (error.empty()) return;
+            failedExpectations++;
+            engine::Log::Error("Expectation failed at " + std::to_string(engine.Time().UnscaledTime) +
+                               " s: " + error);
+        };
+        if (!options.Seconds && !options.Frames) scriptEnd = script.Duration() + SCRIPT_GRACE_SECONDS;
+    }
+
     try
     {
         engine.SetBuildScenes(ReadBuildScenes(engine.GetAssets()));
@@ -102,16 +135,25 @@ int RunGame(const Options& options)
             engine::Log::Info("Stop signal received, quitting");
             break;
         }
-        if (options.Frames && frames >= *options.Frames)
-            break;
-        if (options.Seconds && elapsed + dt * 0.5 > *options.Seconds)
-            break;
+        if (options.Frames && frames >= *options.Frames) break;
+        if (options.Seconds && elapsed + dt * 0.5 > *options.Seconds) break;
+        if (scriptEnd && script.Finished() && elapsed + dt * 0.5 > *scriptEnd) break;
         engine.Step(dt);
         frames++;
         elapsed += dt;
     }
     engine.Shutdown(); // quit hooks (the final save) run here
     engine::Log::Info("Quit after " + std::to_string(frames) + " frames");
+    if (failedExpectations > 0)
+    {
+        std::cerr << "globkins: " << failedExpectations << " expectation(s) of the script failed\n";
+        return 1;
+    }
+    if (!options.ScriptFile.empty() && !script.Finished())
+    {
+        std::cerr << "globkins: the run ended before the script did\n";
+        return 1;
+    }
     return 0;
 }
 } // namespace app
