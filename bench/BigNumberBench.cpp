@@ -1,4 +1,4 @@
-// BigNumber: add and compare under 20 ns each, cached text under 10 ns (Part 1.108).
+// BigNumber: add and compare under 20 ns each, cached text under 10 ns.
 #include "framework/BigNumber.h"
 
 #include <benchmark/benchmark.h>

@@ -13,7 +13,7 @@ using namespace engine;
 
 namespace
 {
-// A planet region record (Part 2.106): keys, name, explored flag, three buildings, three armies.
+// A planet region record: keys, name, explored flag, three buildings, three armies.
 Value RegionRecord(int i)
 {
     Value r;

@@ -19,7 +19,7 @@ const float MaxMantissa = std::nextafter(1000.0f, 0.0f);
 // At a power this far below 0 any mantissa below 1000 divides down to 0.
 constexpr int UnderflowSteps = 20;
 
-// 1000^n (n >= 0) as a float, as the Part's NormalizeTo uses it; infinite from 1000^13 on.
+// 1000^n (n >= 0) as a float, as the classic NormalizeTo uses it; infinite from 1000^13 on.
 float Pow1000f(std::int64_t n)
 {
     static constexpr float table[] = {1e0f,  1e3f,  1e6f,  1e9f,  1e12f, 1e15f, 1e18f,
@@ -357,7 +357,7 @@ void BigNumber::ApplyAdd(const BigNumber& b, bool subtract)
 {
     const double sign = subtract ? -1.0 : 1.0;
     const std::int64_t diff = std::int64_t(b._prefixIndex) - _prefixIndex;
-    if (diff >= 13) // computed at b's power: the Part's NormalizeTo would overflow
+    if (diff >= 13) // computed at b's power: the classic NormalizeTo would overflow
         SetResult(static_cast<double>(_number) / Pow1000(diff) + sign * static_cast<double>(b._number),
                   b._prefixIndex);
     else if (diff <= -13)

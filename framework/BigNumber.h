@@ -1,11 +1,11 @@
 #pragma once
-// Tavrin::Gameplay::Base::BigNumber (Part 1.108): an amount held as a float mantissa times a
+// Tavrin::Gameplay::Base::BigNumber: an amount held as a float mantissa times a
 // power of 1000, the mantissa kept in [1, 1000) (below 1 only at power 0), with a cached
 // display text such as 12, 3.45K, 1.20M or 7.00a.
 //
-// Follows the Part, with these choices where it leaves room or where it had faults:
+// Follows the game's rules, with these choices where it leaves room or where it had faults:
 // - C++ value semantics. Copying a BigNumber (copy constructor, assignment, returning "a
-//   itself" for a neutral operand) copies it exactly, stored text included. The Part's copy
+//   itself" for a neutral operand) copies it exactly, stored text included. The classic copy
 //   constructor BigNumber(BigNumber b), which normalises and refreshes the text, is Copy(b).
 // - The text is formatted lazily: every change marks it stale and the first ToString() after
 //   the change formats it; ToString() of an unchanged amount returns the cached text.
@@ -28,8 +28,8 @@
 //   * an operation whose result is undefined (a NaN operand, 0 x infinity, 0 / 0) returns the
 //     unchanged copy; BigNumber(NaN) is zero.
 // - + and - of two big numbers whose powers differ by 13 or more compute at the larger power
-//   (the Part's NormalizeTo would overflow there); below that they follow the Part.
-// - Beyond the Part's operators: a > b is b < a; a > f is !(a <= f), a >= f is !(a < f).
+//   (the classic NormalizeTo would overflow there); below that they follow the usual rules.
+// - Beyond the classic operators: a > b is b < a; a > f is !(a <= f), a >= f is !(a < f).
 //   Operators with a number on the right take any arithmetic type, converted to float (a
 //   double beyond the float range becomes an infinity).
 
@@ -59,7 +59,7 @@ public:
     BigNumber() = default;
     // A negative value (or NaN) gives zero; otherwise mantissa = value, then normalise.
     explicit BigNumber(float value);
-    // The Part's BigNumber(BigNumber b): mantissa, power and accurate flag, then normalise.
+    // The classic BigNumber(BigNumber b): mantissa, power and accurate flag, then normalise.
     static BigNumber Copy(const BigNumber& b);
     // The stored fields as the save library fills them, without normalising: the text is
     // shown as stored until the amount changes (an empty text is formatted from the fields).
@@ -96,7 +96,7 @@ public:
     // fields keep the defaults of BigNumber()).
     static std::optional<BigNumber> FromSaveValue(const engine::Value& v);
 
-    // --- Arithmetic (Part 1.108, "Arithmetic") ---
+    // --- Arithmetic ---
     static BigNumber Add(const BigNumber& a, float f);
     static BigNumber Subtract(const BigNumber& a, float f);
     static BigNumber Add(const BigNumber& a, const BigNumber& b);
@@ -161,7 +161,7 @@ public:
         return DivideAssign(ToFloat(f));
     }
 
-    // --- Comparisons (Part 1.108, "Comparisons") ---
+    // --- Comparisons ---
     friend bool operator==(const BigNumber& a, const BigNumber& b);
     friend bool operator>=(const BigNumber& a, const BigNumber& b);
     friend bool operator<(const BigNumber& a, const BigNumber& b)

@@ -1,9 +1,9 @@
 #pragma once
-// Tavrin::Gameplay::Base::Progression (Part 1.109): a value law evaluated at an argument, as the
+// Tavrin::Gameplay::Base::Progression: a value law evaluated at an argument, as the
 // balance table (BalanceMaster, by id) and other data (army, building and rebellion prices)
 // hold them.
 //
-// JSON form (field names as in the Part, all optional):
+// JSON form (field names as the game writes them, all optional):
 //   {"type": "Geometric", "startValue": 10, "denominator": 1.5, "curve": {"keys": [...]}}
 // "type" is the name (Static, Arithmetic, Geometric, Curve) or its number (0 to 3); defaults:
 // Static, startValue 1, denominator 1, an empty curve. from_json throws std::invalid_argument

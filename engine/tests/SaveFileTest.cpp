@@ -158,7 +158,7 @@ TEST_F(SaveFileTest, OneDocumentPerCanonicalPath)
 
 TEST_F(SaveFileTest, WritersNeverDropEachOthersKeys)
 {
-    // The save store queues and flushes its keys; subsystem 5 writes its counters directly.
+    // The save store queues and flushes its keys; the advert counters are written directly.
     auto store = SaveFile::Open(SavePath());
     auto counters = SaveFile::Open(dir / "." / "save.json");
     store->Set("Slot0_A", 1, SaveMode::Cache);
@@ -176,7 +176,7 @@ TEST_F(SaveFileTest, WritersNeverDropEachOthersKeys)
 
 TEST_F(SaveFileTest, ForcedWriteKeepsACounterWrittenJustBefore)
 {
-    // Part 1.105: a counter that subsystem 5 writes directly into the file just before a forced
+    // a counter that the advert counters write directly into the file just before a forced
     // write of another key is still in the file afterwards.
     auto save = Save();
     save->Set("Slot0_Wallet", 10, SaveMode::Cache); // the cache copy is in use

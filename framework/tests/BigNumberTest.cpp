@@ -25,7 +25,7 @@ BigNumber At(float mantissa, int power)
 const float MaxMantissa = std::nextafter(1000.0f, 0.0f);
 } // namespace
 
-// --- The Part's edge cases ---------------------------------------------------------------
+// --- The classic edge cases ---------------------------------------------------------------
 
 TEST(BigNumberTest, ConstructionNormalises)
 {
@@ -393,7 +393,7 @@ TEST(BigNumberTest, SumsOfFarApartPowersAreComputedAtTheLargerPower)
     const BigNumber r4 = small + At(7.0f, 13);
     EXPECT_EQ(r4.PrefixIndex(), 13);
     EXPECT_EQ(r4.Number(), 7.0f);
-    // Twelve apart: the Part's NormalizeTo overflows the float for a large mantissa; the sum is
+    // Twelve apart: the classic NormalizeTo overflows the float for a large mantissa; the sum is
     // still right.
     const BigNumber r5 = small + At(500.0f, 12);
     ExpectFinite(r5);
@@ -429,7 +429,7 @@ TEST(BigNumberTest, NormalisationNeverHangs)
     tiny.Update();
     ExpectFinite(tiny);
     EXPECT_GE(tiny.Number(), 1.0f);
-    // One power below 0: divided once, as the Part says (step 1 does not run again).
+    // One power below 0: divided once, as designed (step 1 does not run again).
     BigNumber minusOne = *BigNumber::FromStored(5.0f, -1, "");
     minusOne.Update();
     EXPECT_EQ(minusOne.Number(), 0.005f);
