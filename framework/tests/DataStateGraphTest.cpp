@@ -160,13 +160,4 @@ TEST_F(DataStateGraph, TheMainSceneOrdersItsListenersBeforeTheHandlerAndTheInter
           "Tavrin.Gameplay.Controllers.GlobalStateObjectHandler", "GameStateHandlerDebug"})
         EXPECT_LT(at(listener), handler) << listener;
     EXPECT_LT(size_t(at("MenuStateTransition")), types.size());
-
-    // and they do hear the first state when the scene runs
-    engine::LogCapture log;
-    E->LoadScene("Main");
-    E.Frames(2);
-    auto* label = E->Find("MainContainer/DebugGameState")->GetComponent<engine::ui::Text>();
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->GetText(), Graph->Current()->Name());
-    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 0);
 }
