@@ -91,7 +91,9 @@ TEST(ScenarioGameRunTest, BrokenSaveFilesNeverStopTheGame)
         o.DataDir = data.Path().string();
         EXPECT_EQ(app::RunGame(o), 0);
         if (!content.empty())
+        {
             EXPECT_TRUE(std::filesystem::exists(data.Path() / "save.json.broken")) << content;
+        }
     }
     engine::testing::TempDir data;
     std::filesystem::create_directories(data.Path() / "save.json");
