@@ -16,6 +16,9 @@ struct LaunchFixture : ::testing::Test
         E->LoadScene("LaunchStuck");
         Ads = E->FindFirstObjectOfType<StandInAdvertLayer>();
         Days = E->FindFirstObjectOfType<StandInDayEventLogger>();
+        // keep both past the scene switch to see what they were told
+        E->DontDestroyOnLoad(&Ads->Owner());
+        E->DontDestroyOnLoad(&Days->Owner());
     }
 };
 } // namespace
@@ -40,10 +43,9 @@ TEST_F(LaunchFixture, GivesUpAfterTheTimeOutWithAWarningAndTellsTheLayer)
     Load();
     E.Seconds(29.5);
     EXPECT_EQ(E->ActiveScene()->Name(), "LaunchStuck");
-    E->DontDestroyOnLoad(&Ads->Owner()); // keep it to see what it was told
     E.Seconds(1);
     EXPECT_EQ(E->ActiveScene()->Name(), "Next");
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "did not report ready within 30 s"));
     EXPECT_TRUE(Ads->GaveUp);
-    EXPECT_EQ(Days->IsAlive() ? Days->Calls : 1, 1);
+    EXPECT_EQ(Days->Calls, 1);
 }
