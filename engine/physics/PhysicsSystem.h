@@ -69,7 +69,7 @@ struct Physics
 {
     static std::optional<RaycastHit> Raycast(const physics::Ray& ray, float maxDistance = 1e30f,
                                              physics::LayerMask mask = physics::ALL_LAYERS);
-    // Through a screen point (pixels from the bottom-left) of the camera.
+    // Through a screen point of the camera (pixels from the top-left, as input gives them).
     static std::optional<RaycastHit> Raycast(const render::Camera& camera, const glm::vec2& screenPoint,
                                              float maxDistance = 1e30f,
                                              physics::LayerMask mask = physics::ALL_LAYERS);

@@ -89,13 +89,13 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const
 {
     const glm::vec3 v = WorldToViewportPoint(world);
-    return {v.x * float(PixelWidth()), v.y * float(PixelHeight()), v.z};
+    return {v.x * float(PixelWidth()), (1.0f - v.y) * float(PixelHeight()), v.z};
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const
 {
     const float ndcX = screen.x / float(std::max(1, PixelWidth())) * 2.0f - 1.0f;
-    const float ndcY = screen.y / float(std::max(1, PixelHeight())) * 2.0f - 1.0f;
+    const float ndcY = 1.0f - screen.y / float(std::max(1, PixelHeight())) * 2.0f;
     const float aspect = Aspect();
     glm::vec3 view;
     if (Orthographic)

@@ -1,7 +1,8 @@
 #pragma once
 // A camera on a scene object. It looks along its object's +z with the object's +y up (so the screen's
-// right is the object's -x). Screen points are pixels from the bottom-left corner of what it renders to
-// (its target, or the screen), with z the distance in front of the camera along its forward.
+// right is the object's -x). Screen points are pixels from the top-left corner of what it renders to (its
+// target, or the screen), y down as input positions are, with z the distance in front of the camera.
+// Viewport points are 0..1 from the bottom-left.
 #include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Object.h"

@@ -122,7 +122,7 @@ Mesh Mesh::Sphere(int longitudeSegments, int latitudeSegments, float radius)
                               -std::cos(phi) * std::sin(theta));
             m.Positions.push_back(n * radius);
             m.Normals.push_back(n);
-            m.Uv.emplace_back(u, v);
+            m.Uv.emplace_back(u, 1.0f - v); // v = 0 on the top row of a texture
         }
     }
     const int row = longitudeSegments + 1;
@@ -153,7 +153,7 @@ Mesh Mesh::Cube()
         {
             m.Positions.push_back(0.5f * (n + c.x * t + c.y * b));
             m.Normals.push_back(n);
-            m.Uv.emplace_back(c * 0.5f + 0.5f);
+            m.Uv.emplace_back(c.x * 0.5f + 0.5f, 0.5f - c.y * 0.5f);
         }
         // t x b = n, so (t, b) corners run counter-clockwise seen along -n: outward-facing.
         m.SubMeshes[0].insert(m.SubMeshes[0].end(), {base, base + 1, base + 2, base, base + 2, base + 3});
@@ -168,7 +168,7 @@ Mesh Mesh::Quad()
     m.Positions = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
     m.Normals.assign(4, glm::vec3(0, 0, -1));
     // Seen from -z, +x is on the left: u runs the other way so the image reads unmirrored.
-    m.Uv = {{1, 0}, {0, 0}, {0, 1}, {1, 1}};
+    m.Uv = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
     m.SubMeshes = {{0, 2, 1, 0, 3, 2}};
     return m;
 }

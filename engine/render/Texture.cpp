@@ -19,14 +19,6 @@ std::uint8_t ToByte(float v)
     return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
-void FlipRows(std::vector<std::uint8_t>& pixels, int width, int height)
-{
-    const std::size_t row = std::size_t(width) * 4;
-    for (int y = 0; y < height / 2; ++y)
-        std::swap_ranges(pixels.begin() + std::ptrdiff_t(y * row),
-                         pixels.begin() + std::ptrdiff_t((y + 1) * row),
-                         pixels.begin() + std::ptrdiff_t((height - 1 - y) * row));
-}
 } // namespace
 
 std::uint64_t Texture::NextId()
@@ -51,6 +43,16 @@ void Texture::Resize(int width, int height, Color fill)
     MarkChanged();
 }
 
+void Texture::FlipVertically()
+{
+    const std::size_t row = std::size_t(_width) * 4;
+    for (int y = 0; y < _height / 2; ++y)
+        std::swap_ranges(_pixels.begin() + std::ptrdiff_t(std::size_t(y) * row),
+                         _pixels.begin() + std::ptrdiff_t(std::size_t(y + 1) * row),
+                         _pixels.begin() + std::ptrdiff_t(std::size_t(_height - 1 - y) * row));
+    MarkChanged();
+}
+
 Texture Texture::DecodePng(const std::vector<unsigned char>& bytes, const std::string& name)
 {
     int w = 0, h = 0, n = 0;
@@ -62,7 +64,6 @@ Texture Texture::DecodePng(const std::vector<unsigned char>& bytes, const std::s
     t._height = h;
     t._pixels.assign(data, data + std::size_t(w) * std::size_t(h) * 4);
     stbi_image_free(data);
-    FlipRows(t._pixels, w, h);
     return t;
 }
 
@@ -76,8 +77,6 @@ Texture Texture::LoadPng(const std::string& file)
 
 std::vector<unsigned char> Texture::EncodePng() const
 {
-    std::vector<std::uint8_t> top = _pixels;
-    FlipRows(top, _width, _height);
     std::vector<unsigned char> out;
     stbi_write_png_to_func(
         [](void* context, void* data, int size)
@@ -85,7 +84,7 @@ std::vector<unsigned char> Texture::EncodePng() const
             auto* o = static_cast<std::vector<unsigned char>*>(context);
             o->insert(o->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
         },
-        &out, _width, _height, 4, top.data(), _width * 4);
+        &out, _width, _height, 4, _pixels.data(), _width * 4);
     return out;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // An RGBA8 image on the CPU, readable and writable; backends upload it again when Revision changes.
-// Rows run bottom to top (row 0 is v = 0), as textures are sampled; PNG files are flipped on the way.
+// Rows run top to bottom as in image files, and row 0 is v = 0 as glTF texture coordinates expect.
 #include "engine/Math.h"
 
 #include <cstdint>
@@ -41,7 +41,7 @@ public:
     WrapMode Wrap = WrapMode::Clamp;
     bool Mipmaps = false;
 
-    // Pixel coordinates with y up from the bottom row; out of range reads clear and writes nothing.
+    // Pixel coordinates with y down from the top row; out of range reads clear and writes nothing.
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, const Color& c);
     const std::vector<std::uint8_t>& Pixels() const { return _pixels; }
@@ -51,6 +51,8 @@ public:
         return _pixels;
     }
     void Resize(int width, int height, Color fill = Color::Clear());
+    // For pixels read back from a GPU, which come bottom row first.
+    void FlipVertically();
 
     void MarkChanged() { ++_revision; }
     std::uint64_t Revision() const { return _revision; }

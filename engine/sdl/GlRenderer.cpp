@@ -635,6 +635,7 @@ bool GlRenderer::SaveScreenshot(const std::string& file)
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, _scene.Width, _scene.Height, GL_RGBA, GL_UNSIGNED_BYTE, image.MutablePixels().data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    image.FlipVertically();
     // The window shows no transparency; keep the file opaque too.
     auto& px = image.MutablePixels();
     for (std::size_t i = 3; i < px.size(); i += 4)
