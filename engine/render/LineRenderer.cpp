@@ -25,7 +25,6 @@ void LineRenderer::BindFields(FieldReader& r)
     r.Field("endColor", _endColor);
     r.Field("widthMultiplier", WidthMultiplier);
     r.Field("useWorldSpace", UseWorldSpace);
-    if (Materials.empty()) Materials.push_back(DefaultMaterial());
     Changed();
 }
 

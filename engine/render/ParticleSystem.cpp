@@ -24,7 +24,6 @@ void ParticleSystem::BindFields(FieldReader& r)
     r.Field("startColor", StartColor);
     r.Field("endColor", EndColor);
     r.Field("maxParticles", MaxParticles);
-    if (Materials.empty()) Materials.push_back(DefaultMaterial());
 }
 
 std::shared_ptr<Material> ParticleSystem::DefaultMaterial() const

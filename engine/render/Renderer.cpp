@@ -46,6 +46,7 @@ void Renderer::BindFields(FieldReader& r)
 
 void Renderer::OnEnable()
 {
+    if (Materials.empty()) Materials.push_back(DefaultMaterial());
     GetEngine().System<RenderSystem>().Add(this);
 }
 void Renderer::OnDisable()

@@ -18,7 +18,6 @@ void SpriteRenderer::BindFields(FieldReader& r)
     r.Field("size", Size);
     r.Field("flipX", FlipX);
     r.Field("flipY", FlipY);
-    if (Materials.empty()) Materials.push_back(DefaultMaterial());
 }
 
 std::shared_ptr<Material> SpriteRenderer::DefaultMaterial() const

@@ -23,11 +23,6 @@ void WorldText::BindFields(FieldReader& r)
     Changed();
 }
 
-void WorldText::Awake()
-{
-    if (Materials.empty()) Materials.push_back(DefaultMaterial());
-}
-
 std::shared_ptr<Material> WorldText::DefaultMaterial() const
 {
     return std::make_shared<Material>("Text", "Text");

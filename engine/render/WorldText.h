@@ -25,7 +25,6 @@ class WorldText : public Renderer
 public:
     WorldText() : Renderer(RendererKind::Text) {}
     void BindFields(FieldReader& r) override;
-    void Awake() override;
 
     const std::string& Text() const { return _text; }
     void SetText(std::string text);
