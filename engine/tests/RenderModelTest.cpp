@@ -32,7 +32,7 @@ struct HeadlessDrawTest : ::testing::Test
         o->SetLayer(layer);
         o->AddComponent<MeshFilter>()->SharedMesh = engine->System<RenderSystem>().LoadMesh("Cube");
         auto* r = o->AddComponent<MeshRenderer>();
-        r->Materials.push_back(std::make_shared<Material>("Standard", name + "Body"));
+        r->Materials = {std::make_shared<Material>("Standard", name + "Body")};
         return r;
     }
     Camera* AddCamera(const std::string& name)
