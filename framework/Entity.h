@@ -32,8 +32,7 @@ public:
     {
         std::vector<T*> out;
         for (engine::Reflected* r : ComponentObjects())
-            if (T* t = dynamic_cast<T*>(r))
-                out.push_back(t);
+            if (T* t = dynamic_cast<T*>(r)) out.push_back(t);
         return out;
     }
 };
@@ -58,8 +57,7 @@ public:
         if (!_init || AllowDuplication())
         {
             for (auto& c : _componentsList)
-                if (&c->Type() == &t)
-                    return true;
+                if (&c->Type() == &t) return true;
             return false;
         }
         return _componentsDictionary.count(&t) > 0;
@@ -67,12 +65,12 @@ public:
 
     void AddEntityComponent(const engine::TypeInfo& compType) override
     {
-        if (!compType.Factory)
-            throw std::runtime_error("Cannot create component " + compType.FullName);
+        if (!compType.Factory) throw std::runtime_error("Cannot create component " + compType.FullName);
         std::unique_ptr<engine::Reflected> made = compType.Factory();
         W* w = dynamic_cast<W*>(made.get());
         if (!w)
-            throw std::runtime_error("Type " + compType.FullName + " is not a component of " + Owner().Name());
+            throw std::runtime_error("Type " + compType.FullName + " is not a component of " +
+                                     Owner().Name());
         made.release();
         AddOwned(std::unique_ptr<W>(w));
     }
@@ -88,18 +86,15 @@ public:
     {
         auto it = std::find_if(_componentsList.begin(), _componentsList.end(),
                                [&](auto& u) { return u.get() == component; });
-        if (it == _componentsList.end())
-            return;
-        if (_init && !AllowDuplication())
-            _componentsDictionary.erase(&component->Type());
+        if (it == _componentsList.end()) return;
+        if (_init && !AllowDuplication()) _componentsDictionary.erase(&component->Type());
         _componentsList.erase(it);
     }
 
     // The component registered under exactly T. Misses fail with "No such component {0}".
     template <class T> T* GetEntityComponent(bool /*checkGlobalSystems*/ = false) const
     {
-        if (T* t = FindLocal<T>())
-            return t;
+        if (T* t = FindLocal<T>()) return t;
         throw std::runtime_error(engine::Format("No such component {0}", FullNameOf<T>()));
     }
 
@@ -136,8 +131,7 @@ protected:
             if (!_init || AllowDuplication())
             {
                 for (auto& c : _componentsList)
-                    if (&c->Type() == key)
-                        return dynamic_cast<T*>(c.get());
+                    if (&c->Type() == key) return dynamic_cast<T*>(c.get());
                 return nullptr;
             }
             auto it = _componentsDictionary.find(key);
@@ -148,8 +142,7 @@ protected:
     // First step of each host's Initialize.
     virtual void RegisterComponents()
     {
-        if (AllowDuplication())
-            return;
+        if (AllowDuplication()) return;
         for (auto& c : _componentsList)
             AddCompToDictionary(c.get(), &c->Type());
         _init = true;
@@ -162,11 +155,11 @@ protected:
             auto [it, inserted] = _componentsDictionary.emplace(t, component);
             if (!inserted)
             {
-                engine::Log::Error("Duplication of component " + t->ShortName + " in " + Owner().Name() + "!");
+                engine::Log::Error("Duplication of component " + t->ShortName + " in " + Owner().Name() +
+                                   "!");
                 return;
             }
-            if (!AllowInheritance())
-                return;
+            if (!AllowInheritance()) return;
         }
     }
 
