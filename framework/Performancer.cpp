@@ -38,7 +38,9 @@ void Performancer::OnEnable()
 {
     if (instance && instance != this)
     {
-        GetEngine().DestroyImmediate(&Owner());
+        // Deferred to the frame's end: freeing the object inside its own enable hook would pull it from
+        // under the engine, which is still running that object's hooks.
+        GetEngine().Destroy(&Owner());
         return;
     }
     instance = this;

@@ -61,6 +61,14 @@ public:
     const std::map<std::string, glm::vec4>& Vectors() const { return _vectors; }
     const std::map<std::string, std::shared_ptr<Texture>>& Textures() const { return _textures; }
 
+    // Same shader, queue and properties: the two draw alike, so their draws can be merged.
+    bool DrawsLike(const Material& other) const
+    {
+        return Shader == other.Shader && EffectiveQueue() == other.EffectiveQueue() &&
+               _colors == other._colors && _floats == other._floats && _vectors == other._vectors &&
+               _textures == other._textures;
+    }
+
     // From scene or asset JSON: {"shader", "name", "renderQueue", "colors", "floats", "vectors",
     // "textures": {"_MainTex": "Sprites/Globe"}}; textures load through the render system's cache.
     static std::shared_ptr<Material> FromJson(const nlohmann::json& j, const std::string& source);

@@ -258,44 +258,132 @@ GLuint GlRenderer::TextureOf(const FontAtlas& atlas)
 
 void GlRenderer::ApplyState(const ShaderSource& s, const Material& m)
 {
-    if (s.Blend == BlendMode::Opaque)
-        glDisable(GL_BLEND);
-    else
+    // Software drivers pay for every state call: only changes are sent.
+    auto changed = [](int& cached, int value)
     {
-        glEnable(GL_BLEND);
-        if (s.Blend == BlendMode::Alpha)
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (cached == value) return false;
+        cached = value;
+        return true;
+    };
+    if (changed(_state.Blend, int(s.Blend)))
+    {
+        if (s.Blend == BlendMode::Opaque)
+            glDisable(GL_BLEND);
         else
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        {
+            glEnable(GL_BLEND);
+            if (s.Blend == BlendMode::Alpha)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            else
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        }
     }
-    if (s.Cull == CullMode::Off)
-        glDisable(GL_CULL_FACE);
-    else
+    if (changed(_state.Cull, int(s.Cull)))
     {
-        glEnable(GL_CULL_FACE);
-        glCullFace(s.Cull == CullMode::Back ? GL_BACK : GL_FRONT);
+        if (s.Cull == CullMode::Off)
+            glDisable(GL_CULL_FACE);
+        else
+        {
+            glEnable(GL_CULL_FACE);
+            glCullFace(s.Cull == CullMode::Back ? GL_BACK : GL_FRONT);
+        }
     }
     const DepthTest depth = m.HasFloat("_ZTest") ? DepthTest(int(m.GetFloat("_ZTest"))) : s.Depth;
-    glDepthFunc(DepthFunc(depth));
-    glDepthMask(s.DepthWrite ? GL_TRUE : GL_FALSE);
-    const GLboolean color = s.ColorWrite ? GL_TRUE : GL_FALSE;
-    glColorMask(color, color, color, color);
-    if (s.StencilWrite || s.StencilOutside)
+    if (changed(_state.Depth, int(depth))) glDepthFunc(DepthFunc(depth));
+    if (changed(_state.DepthWrite, s.DepthWrite)) glDepthMask(s.DepthWrite ? GL_TRUE : GL_FALSE);
+    if (changed(_state.ColorWrite, s.ColorWrite))
     {
-        glEnable(GL_STENCIL_TEST);
-        if (s.StencilWrite)
+        const GLboolean color = s.ColorWrite ? GL_TRUE : GL_FALSE;
+        glColorMask(color, color, color, color);
+    }
+    const int stencil = s.StencilWrite ? 1 : s.StencilOutside ? 2 : 0;
+    if (changed(_state.Stencil, stencil))
+    {
+        if (stencil == 0)
+            glDisable(GL_STENCIL_TEST);
+        else
         {
-            glStencilFunc(GL_ALWAYS, 1, 0xFF);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+            glEnable(GL_STENCIL_TEST);
+            if (stencil == 1)
+            {
+                glStencilFunc(GL_ALWAYS, 1, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+            }
+            else
+            {
+                glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            }
+        }
+    }
+}
+
+std::size_t GlRenderer::DrawBatch(std::size_t first, const glm::mat4& view, const glm::mat4& projection)
+{
+    const render::DrawItem& head = _items[first];
+    const RendererKind kind = head.Source->Kind();
+    const Texture* sprite =
+        kind == RendererKind::Sprite ? static_cast<SpriteRenderer*>(head.Source)->Sprite.get() : nullptr;
+    std::size_t end = first + 1;
+    while (end < _items.size())
+    {
+        const render::DrawItem& next = _items[end];
+        if (next.Source->Kind() != kind || next.Queue != head.Queue || !next.Mat->DrawsLike(*head.Mat)) break;
+        if (kind == RendererKind::Sprite && static_cast<SpriteRenderer*>(next.Source)->Sprite.get() != sprite)
+            break;
+        end++;
+    }
+    if (_batchesUsed == _batches.size()) _batches.push_back(std::make_unique<Mesh>());
+    Mesh& batch = *_batches[_batchesUsed++];
+    batch.Positions.clear();
+    batch.Normals.clear();
+    batch.Uv.clear();
+    batch.Colors.clear();
+    batch.SubMeshes.assign(1, {});
+    auto& indices = batch.SubMeshes[0];
+    for (std::size_t i = first; i < end; ++i)
+    {
+        Renderer& r = *_items[i].Source;
+        const auto base = std::uint32_t(batch.Positions.size());
+        if (kind == RendererKind::Line)
+        {
+            // The width multiplier goes into the widths, so the batch draws with a multiplier of 1.
+            auto& line = static_cast<LineRenderer&>(r);
+            const Mesh& g = line.Geometry();
+            const glm::mat4 world = line.UseWorldSpace ? glm::mat4(1.0f) : r.Transform().LocalToWorldMatrix();
+            for (std::size_t v = 0; v < g.Positions.size(); ++v)
+            {
+                batch.Positions.push_back(glm::vec3(world * glm::vec4(g.Positions[v], 1.0f)));
+                batch.Normals.push_back(glm::mat3(world) * g.Normals[v]);
+                batch.Uv.emplace_back(g.Uv[v].x, g.Uv[v].y * line.WidthMultiplier);
+                batch.Colors.push_back(g.Colors[v]);
+            }
+            for (auto index : g.SubMeshes[0])
+                indices.push_back(base + index);
         }
         else
         {
-            glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            auto& s = static_cast<SpriteRenderer&>(r);
+            const glm::mat4 world = glm::scale(
+                r.Transform().LocalToWorldMatrix(),
+                glm::vec3(s.Size.x * (s.FlipX ? -1.0f : 1.0f), s.Size.y * (s.FlipY ? -1.0f : 1.0f), 1.0f));
+            const glm::vec4 tint = s.Tint.ToVec4();
+            for (std::size_t v = 0; v < _quadMesh->Positions.size(); ++v)
+            {
+                batch.Positions.push_back(glm::vec3(world * glm::vec4(_quadMesh->Positions[v], 1.0f)));
+                batch.Normals.push_back(_quadMesh->Normals[v]);
+                batch.Uv.push_back(_quadMesh->Uv[v]);
+                batch.Colors.push_back(tint);
+            }
+            for (auto index : _quadMesh->SubMeshes[0])
+                indices.push_back(base + index);
         }
     }
-    else
-        glDisable(GL_STENCIL_TEST);
+    batch.MarkChanged();
+    DrawOverrides o;
+    o.MainTexture = sprite;
+    Draw(Upload(batch), 0, *head.Mat, glm::mat4(1.0f), view, projection, o);
+    return end;
 }
 
 void GlRenderer::Draw(GpuMesh& mesh, int subMesh, const Material& material, const glm::mat4& model,
@@ -495,6 +583,7 @@ void GlRenderer::RenderCamera(Camera& camera)
     glViewport(0, 0, target->Width, target->Height);
     if (camera.Clear != ClearFlags::Nothing)
     {
+        _state.DepthWrite = _state.ColorWrite = -1;
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glStencilMask(0xFF);
@@ -510,8 +599,14 @@ void GlRenderer::RenderCamera(Camera& camera)
     const glm::mat4 view = camera.ViewMatrix();
     const glm::mat4 projection = camera.ProjectionMatrix();
     _engine.System<RenderSystem>().DrawList(camera, _items);
-    for (const render::DrawItem& item : _items)
-        DrawItem(item, camera, view, projection);
+    for (std::size_t i = 0; i < _items.size();)
+    {
+        const RendererKind kind = _items[i].Source->Kind();
+        if (kind == RendererKind::Line || kind == RendererKind::Sprite)
+            i = DrawBatch(i, view, projection);
+        else
+            DrawItem(_items[i++], camera, view, projection);
+    }
     if (camera.TargetTexture)
     {
         // The CPU copy, so screenshots and tests read what was drawn.
@@ -540,6 +635,8 @@ void GlRenderer::Render()
     }
 
     _currentProgram = 0;
+    _batchesUsed = 0;
+    _state = StateCache{};
     glEnable(GL_DEPTH_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, _scene.Fbo);
     glViewport(0, 0, _scene.Width, _scene.Height);
@@ -556,6 +653,7 @@ void GlRenderer::Render()
         camera->OnPostRender.Raise(*camera);
     }
     glDisable(GL_STENCIL_TEST);
+    _state = StateCache{};
     glBindFramebuffer(GL_FRAMEBUFFER, _scene.Fbo);
     glViewport(0, 0, _scene.Width, _scene.Height);
     if (OnOverlay) OnOverlay(*this, _scene.Width, _scene.Height);

@@ -106,6 +106,8 @@ private:
     void RenderCamera(render::Camera& camera);
     void DrawItem(const render::DrawItem& item, const render::Camera& camera, const glm::mat4& view,
                   const glm::mat4& projection);
+    // Merges a run of line or sprite draws that draw alike into one mesh; returns one past the run.
+    std::size_t DrawBatch(std::size_t first, const glm::mat4& view, const glm::mat4& projection);
     Program* GetProgram(const std::string& name);
     void ApplyState(const render::ShaderSource& s, const render::Material& m);
     void EnsureTarget(Target& t, int width, int height);
@@ -124,6 +126,12 @@ private:
     std::vector<render::DrawItem> _items;
     std::unique_ptr<render::Mesh> _quadMesh;
     std::unique_ptr<render::Mesh> _particleMesh;
+    std::vector<std::unique_ptr<render::Mesh>> _batches;
+    std::size_t _batchesUsed = 0;
+    struct StateCache
+    {
+        int Blend = -1, Cull = -1, Depth = -1, DepthWrite = -1, ColorWrite = -1, Stencil = -1;
+    } _state;
     Target _scene;
     long long _frame = 0;
     std::chrono::steady_clock::time_point _frameStart;

@@ -113,10 +113,12 @@ TEST_F(PerformancerTest, BackendTimingsAreUsedAndNothingIsSkipped)
 TEST_F(PerformancerTest, ALaterCopyDestroysItselfAndTheFirstIsKept)
 {
     Performancer* first = Make();
-    engine::GameObject* second = engine->CreateObject("Second");
+    engine::Ref<engine::GameObject> second = engine->CreateObject("Second");
     second->AddComponent<Performancer>();
     EXPECT_EQ(Performancer::instance, first);
-    EXPECT_FALSE(second->IsAlive() && engine->Find("Second"));
+    engine.Frames(1);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(Performancer::instance, first);
     engine->DestroyImmediate(&first->Owner());
     EXPECT_EQ(Performancer::instance, nullptr);
 }
