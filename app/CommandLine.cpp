@@ -10,8 +10,7 @@ namespace
 {
 bool ParseDouble(const std::string& s, double& out)
 {
-    if (s.empty())
-        return false;
+    if (s.empty()) return false;
     char* end = nullptr;
     errno = 0;
     out = std::strtod(s.c_str(), &end);
@@ -20,8 +19,7 @@ bool ParseDouble(const std::string& s, double& out)
 
 bool ParseInteger(const std::string& s, long long& out)
 {
-    if (s.empty())
-        return false;
+    if (s.empty()) return false;
     char* end = nullptr;
     errno = 0;
     out = std::strtoll(s.c_str(), &end, 10);
@@ -49,7 +47,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
 {
     ParseResult r;
     Options& o = r.Values;
-    auto need = [&](size_t& i, const std::string& flag, std::string& value) {
+    auto need = [&](size_t& i, const std::string& flag, std::string& value)
+    {
         if (i + 1 >= args.size())
         {
             r.Error = flag + " needs a value";
@@ -71,8 +70,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
         else if (a == "--seconds")
         {
             double d;
-            if (!need(i, a, v))
-                return r;
+            if (!need(i, a, v)) return r;
             if (!ParseDouble(v, d) || d < 0)
             {
                 r.Error = "--seconds needs a number of seconds, not '" + v + "'";
@@ -83,8 +81,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
         else if (a == "--frames")
         {
             long long n;
-            if (!need(i, a, v))
-                return r;
+            if (!need(i, a, v)) return r;
             if (!ParseInteger(v, n) || n < 0)
             {
                 r.Error = "--frames needs a whole number of frames, not '" + v + "'";
@@ -95,8 +92,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
         else if (a == "--seed")
         {
             long long n;
-            if (!need(i, a, v))
-                return r;
+            if (!need(i, a, v)) return r;
             if (!ParseInteger(v, n) || n < 0 || n > 0xffffffffLL)
             {
                 r.Error = "--seed needs a whole number from 0 to 4294967295, not '" + v + "'";
@@ -104,10 +100,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
             }
             o.Seed = std::uint32_t(n);
         }
-        else if (a == "--scene" || a == "--data-dir" || a == "--log" || a == "--script" || a == "--screenshot")
+        else if (a == "--scene" || a == "--data-dir" || a == "--log" || a == "--script" ||
+                 a == "--screenshot")
         {
-            if (!need(i, a, v))
-                return r;
+            if (!need(i, a, v)) return r;
             if (v.empty())
             {
                 r.Error = a + " needs a value";
@@ -130,15 +126,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
             return r;
         }
     }
-    if (o.Seconds && o.Frames)
-        r.Error = "--seconds and --frames cannot be used together";
+    if (o.Seconds && o.Frames) r.Error = "--seconds and --frames cannot be used together";
     return r;
 }
 
 std::string DefaultDataDir()
 {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/globkins";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/globkins";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::string(home) + "/.local/share/globkins";
     return ".globkins";

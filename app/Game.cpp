@@ -1,6 +1,8 @@
 #include "app/Game.h"
 
+#include "app/ScriptExpectations.h"
 #include "engine/Engine.h"
+#include "engine/InputScript.h"
 #include "engine/Log.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -16,6 +18,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <optional>
 #include <unistd.h>
 
 namespace app
@@ -23,6 +26,7 @@ namespace app
 namespace
 {
 std::atomic<bool> g_stopSignal{false};
+constexpr double SCRIPT_GRACE_SECONDS = 0.5;
 
 extern "C" void OnStopSignal(int)
 {
@@ -136,6 +140,34 @@ int RunGame(const Options& options)
         renderSystem.RenderScaleLocked = true;
     }
 
+    // A scripted run plays its input, checks its expectations and, unless told how long to run,
+    // quits shortly after its last action.
+    engine::InputScript script;
+    int failedExpectations = 0;
+    std::optional<double> scriptEnd;
+    if (!options.ScriptFile.empty())
+    {
+        try
+        {
+            script = engine::InputScript::Load(options.ScriptFile);
+        }
+        catch (const std::exception& e)
+        {
+            std::cerr << "globkins: " << e.what() << "\n";
+            return 2;
+        }
+        script.Attach(engine);
+        script.OnExpect += [&](const nlohmann::json& expectation)
+        {
+            const std::string error = app::CheckExpectation(engine, expectation);
+            if (error.empty()) return;
+            failedExpectations++;
+            engine::Log::Error("Expectation failed at " + std::to_string(engine.Time().UnscaledTime) +
+                               " s: " + error);
+        };
+        if (!options.Seconds && !options.Frames) scriptEnd = script.Duration() + SCRIPT_GRACE_SECONDS;
+    }
+
     try
     {
         engine.SetBuildScenes(ReadBuildScenes(engine.GetAssets()));
@@ -166,13 +198,14 @@ int RunGame(const Options& options)
         if (window) window->PumpEvents();
         if (engine.QuitRequested()) break;
         float dt = fixedDt;
-        if (window && !options.Frames && !options.Seconds)
+        if (window && !options.Frames && !options.Seconds && options.ScriptFile.empty())
         {
             const auto now = Clock::now();
             dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.25f);
             last = now;
         }
         if (options.Seconds && elapsed + dt * 0.5 > *options.Seconds) break;
+        if (scriptEnd && script.Finished() && elapsed + dt * 0.5 > *scriptEnd) break;
         const auto start = Clock::now();
         engine.Step(dt);
         if (options.FrameStats)
@@ -202,6 +235,16 @@ int RunGame(const Options& options)
     if (options.FrameStats) PrintFrameStats(work);
     engine.Shutdown(); // quit hooks (the final save) run here
     engine::Log::Info("Quit after " + std::to_string(frames) + " frames");
+    if (failedExpectations > 0)
+    {
+        std::cerr << "globkins: " << failedExpectations << " expectation(s) of the script failed\n";
+        return 1;
+    }
+    if (!options.ScriptFile.empty() && !script.Finished())
+    {
+        std::cerr << "globkins: the run ended before the script did\n";
+        return 1;
+    }
     return status;
 }
 } // namespace app

@@ -547,6 +547,7 @@ void Engine::Step(float deltaSeconds)
     while (_fixedAccumulator + 1e-7 >= t.FixedDeltaTime && fixedSteps < 8 && t.FixedDeltaTime > 0)
     {
         t.InFixedStep = true;
+        t.FixedStepCount++;
         RunPass("FixedUpdate", &Component::FixedUpdate);
         t.InFixedStep = false;
         _fixedAccumulator -= t.FixedDeltaTime;

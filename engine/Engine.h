@@ -35,6 +35,7 @@ struct TimeState
     float FixedDeltaTime = 1.f / 60.f;
     float MaximumDeltaTime = 1.f / 3.f;
     long long FrameCount = 0;
+    long long FixedStepCount = 0; // fixed steps begun so far; input latches count on it
     bool InFixedStep = false;
 };
 
@@ -47,6 +48,8 @@ struct ScreenState
     float Dpi = 96;
     int SleepTimeout = SYSTEM_SETTING;
     float RefreshRate = 60; // 0 when the display does not say
+    // Insets in pixels kept clear of notches and rounded corners; zero on the desktop.
+    float SafeLeft = 0, SafeTop = 0, SafeRight = 0, SafeBottom = 0;
 };
 
 struct EngineOptions

@@ -1,20 +1,16 @@
 #include "engine/ui/Button.h"
 
-#include "engine/Fields.h"
-
 namespace engine::ui
 {
 ENGINE_REGISTER(Button, "engine.ui.Button")
 
-void Button::BindFields(FieldReader& r)
-{
-    Super::BindFields(r);
-    r.Field("Interactable", Interactable);
-}
-
 void Button::Click()
 {
-    if (Interactable && IsActiveAndEnabled())
-        OnClick.Raise();
+    if (IsInteractable()) OnClick.Raise();
+}
+
+void Button::OnPointerClick(const PointerEventData& e)
+{
+    if (!e.Synthetic) Click();
 }
 } // namespace engine::ui
