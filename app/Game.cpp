@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <thread>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace app
