@@ -64,7 +64,7 @@ function(globkins_tests lib)
     if(kind STREQUAL "Render")
       # The GL driver keeps allocations past its own unload, where no name rule can match them;
       # under the sanitizers render tests still check memory errors, not leaks.
-      list(APPEND kind_env "LSAN_OPTIONS=detect_leaks=0")
+      list(APPEND kind_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1" "LSAN_OPTIONS=detect_leaks=0")
     endif()
     set_tests_properties(${lib}.${label} PROPERTIES LABELS ${label} ENVIRONMENT "${kind_env}")
   endforeach()
