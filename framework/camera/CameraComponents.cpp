@@ -6,7 +6,8 @@
 ENGINE_REGISTER(Tavrin::Gameplay::CameraSystem::CameraCurveParameters,
                 "Tavrin.Gameplay.CameraSystem.CameraCurveParameters")
 ENGINE_REGISTER(Tavrin::Gameplay::CameraSystem::CameraState, "Tavrin.Gameplay.CameraSystem.CameraState")
-ENGINE_REGISTER(Tavrin::Gameplay::CameraSystem::CameraParameters, "Tavrin.Gameplay.CameraSystem.CameraParameters")
+ENGINE_REGISTER(Tavrin::Gameplay::CameraSystem::CameraParameters,
+                "Tavrin.Gameplay.CameraSystem.CameraParameters")
 
 namespace Tavrin::Gameplay::CameraSystem
 {

@@ -105,7 +105,10 @@ public:
     void SetCameraType(CameraParameterType type) { _cameraType = type; }
     // The current type's set, looked up afresh each time so a switch applies at the next step.
     const CameraCurveParameters& CameraCurve() const;
-    void SetCurves(std::vector<std::shared_ptr<CameraCurveParameters>> curves) { _cameraCurves = std::move(curves); }
+    void SetCurves(std::vector<std::shared_ptr<CameraCurveParameters>> curves)
+    {
+        _cameraCurves = std::move(curves);
+    }
 
 private:
     CameraParameterType _cameraType = CameraParameterType::CLASSIC;

@@ -9,7 +9,8 @@
 #include <cmath>
 #include <stdexcept>
 
-ENGINE_REGISTER(Tavrin::Gameplay::CameraSystem::CameraController, "Tavrin.Gameplay.CameraSystem.CameraController")
+ENGINE_REGISTER(Tavrin::Gameplay::CameraSystem::CameraController,
+                "Tavrin.Gameplay.CameraSystem.CameraController")
 ENGINE_REGISTER(CanvasAdapterPoint, "CanvasAdapterPoint")
 
 namespace Tavrin::Gameplay::CameraSystem
@@ -62,12 +63,16 @@ void CameraController::Initialize(SystemHandler* systemHandler)
     {
         if (auto* init = dynamic_cast<ICameraComponentInit*>(c.get())) init->Init(this);
         if (auto* update = dynamic_cast<ICameraComponentUpdate*>(c.get()))
-            if (std::find(_updateComponents.begin(), _updateComponents.end(), update) == _updateComponents.end())
+            if (std::find(_updateComponents.begin(), _updateComponents.end(), update) ==
+                _updateComponents.end())
                 _updateComponents.push_back(update);
     }
 }
 
-void CameraController::FixedUpdate() { Step(engine::Time::FixedDeltaTime()); }
+void CameraController::FixedUpdate()
+{
+    Step(engine::Time::FixedDeltaTime());
+}
 
 void CameraController::Step(float delta)
 {
@@ -105,7 +110,8 @@ glm::vec2 CanvasAdapterPoint::ScreenPosition() const
 }
 
 float CanvasAdapterPoint::GetDeltaAngle(const Tavrin::Gameplay::CameraSystem::CameraLens& camera,
-                                        const engine::Transform& target, const engine::Transform& startPoint) const
+                                        const engine::Transform& target,
+                                        const engine::Transform& startPoint) const
 {
     const glm::vec2 screen = ScreenPosition();
     const float depth = glm::distance(target.Position(), startPoint.Position()) - target.LossyScale().x;

@@ -62,8 +62,8 @@ public:
     // The first one in the scene, found again when the cached one is gone.
     static CanvasAdapterPoint* Instance();
     // Degrees between the camera's start point and the point under the marker, seen from the target.
-    float GetDeltaAngle(const Tavrin::Gameplay::CameraSystem::CameraLens& camera, const engine::Transform& target,
-                        const engine::Transform& startPoint) const;
+    float GetDeltaAngle(const Tavrin::Gameplay::CameraSystem::CameraLens& camera,
+                        const engine::Transform& target, const engine::Transform& startPoint) const;
     // Its position in screen pixels from the top-left.
     glm::vec2 ScreenPosition() const;
 

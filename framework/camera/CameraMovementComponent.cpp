@@ -15,7 +15,10 @@ namespace Tavrin::Gameplay::CameraSystem
 namespace
 {
 constexpr float POINTER_DEPTH = 15;
-float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+float Clamp01(float v)
+{
+    return std::clamp(v, 0.f, 1.f);
+}
 
 InputSystem& Inputs()
 {
@@ -57,16 +60,21 @@ void CameraMovementComponent::Init(CameraController* cameraSystem)
     {
         engine::Ref<UI::ZoomPanelBase> panelRef(panel);
         if (auto* minus = panel->MinusButton())
-            _connections += minus->OnClick.Subscribe([this, panelRef] {
-                if (panelRef) ZoomMinus(panelRef->Step());
-            });
+            _connections += minus->OnClick.Subscribe(
+                [this, panelRef]
+                {
+                    if (panelRef) ZoomMinus(panelRef->Step());
+                });
         if (auto* plus = panel->PlusButton())
-            _connections += plus->OnClick.Subscribe([this, panelRef] {
-                if (panelRef) ZoomPlus(panelRef->Step());
-            });
+            _connections += plus->OnClick.Subscribe(
+                [this, panelRef]
+                {
+                    if (panelRef) ZoomPlus(panelRef->Step());
+                });
     }
 
-    engine::GameObject* adapter = cameraSystem->GetEngine().CreateObject("StartAdapterPoint", &cameraSystem->Owner());
+    engine::GameObject* adapter =
+        cameraSystem->GetEngine().CreateObject("StartAdapterPoint", &cameraSystem->Owner());
     adapter->Transform().SetPosition(cameraSystem->Camera().Transform().Position());
     _startAdapterPoint = adapter;
     _targetZoom = _currentZoom;
@@ -103,7 +111,10 @@ void CameraMovementComponent::PointerDown()
     _lastTouchMagnitude = -1;
 }
 
-void CameraMovementComponent::PointerUp(InputType /*type*/) { _mouseVector = _lastMouseVector; }
+void CameraMovementComponent::PointerUp(InputType /*type*/)
+{
+    _mouseVector = _lastMouseVector;
+}
 
 void CameraMovementComponent::Update(float dt, CameraController* cameraSystem)
 {
@@ -136,7 +147,8 @@ void CameraMovementComponent::Update(float dt, CameraController* cameraSystem)
     // 5: keep the globe framed beside the interface marker
     CanvasAdapterPoint* marker = CanvasAdapterPoint::Instance();
     if (!marker) throw std::runtime_error("No CanvasAdapterPoint in the scene for the camera");
-    const CameraCurveParameters& curves = _cameraSystem->GetEntityComponent<CameraParameters>()->CameraCurve();
+    const CameraCurveParameters& curves =
+        _cameraSystem->GetEntityComponent<CameraParameters>()->CameraCurve();
     const float a = marker->GetDeltaAngle(lens, Target(), _startAdapterPoint->Transform());
     const float w = curves.YRotationOffsetCurve.Evaluate(_currentZoom);
     _yRotationOffset += (a * (1 - _currentZoom) * w - _yRotationOffset) * Clamp01(_offsetSpeed * dt);
@@ -149,7 +161,8 @@ void CameraMovementComponent::Update(float dt, CameraController* cameraSystem)
     _angleY = std::clamp(_angleY, 0.f, 360.f);
 
     // 7: the shop view nudges the globe up out of the shelf's way
-    if (_angleX > 5 && _angleX < 16 && Parameters().CameraType() == CameraParameterType::SHOP) _yRotationOffset += 0.1f;
+    if (_angleX > 5 && _angleX < 16 && Parameters().CameraType() == CameraParameterType::SHOP)
+        _yRotationOffset += 0.1f;
 
     // 8-13: pose
     const glm::quat rotation = glm::angleAxis(glm::radians(_angleY), glm::vec3(0, 1, 0)) *
@@ -172,6 +185,7 @@ void CameraMovementComponent::Update(float dt, CameraController* cameraSystem)
     // 14-15
     _lastMouseVector = _mouseVector;
     _lastMousePosition = p;
-    _currentZoom += (_targetZoom + _customCameraOffset.ZoomOffset - _currentZoom) * Clamp01(_speedTargeting * dt);
+    _currentZoom +=
+        (_targetZoom + _customCameraOffset.ZoomOffset - _currentZoom) * Clamp01(_speedTargeting * dt);
 }
 } // namespace Tavrin::Gameplay::CameraSystem
