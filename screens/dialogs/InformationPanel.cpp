@@ -23,6 +23,12 @@ void InformationPanel::BindFields(engine::FieldReader& r)
     r.Field("_itemImage", _itemImage);
     r.Field("_messageText", _messageText);
     r.Field("_headerText", _headerText);
+    r.Field("_closeButton", _closeButton);
+}
+
+void InformationPanel::Awake()
+{
+    if (auto* button = _closeButton.Get()) _click = button->OnClick.Subscribe([this] { Close(); });
 }
 
 void InformationPanel::Show(const std::optional<std::string>& headerText, const std::string& messageText,

@@ -1,6 +1,7 @@
 #pragma once
 // The notice dialog, reached through Instance(). Its menu event comes from the four-argument Show
 // and from Close; the plain panel slots do nothing.
+#include "engine/ui/Button.h"
 #include "framework/ui/UIPanel.h"
 #include "screens/dialogs/RewardElement.h"
 
@@ -21,6 +22,7 @@ public:
     static InformationPanel* Instance();
 
     void BindFields(engine::FieldReader& r) override;
+    void Awake() override;
     void Show() override {}
     void Hide() override {}
     // No header shows the attention text set in the scene.
@@ -33,9 +35,12 @@ public:
     engine::Ref<engine::ui::Image> _itemImage;
     engine::Ref<engine::ui::Text> _messageText;
     engine::Ref<engine::ui::Text> _headerText;
+    // The dialog's button: closes it.
+    engine::Ref<engine::ui::Button> _closeButton;
 
 private:
     std::function<void()> _callback;
+    engine::ScopedConnection _click;
     static engine::Ref<InformationPanel> _instance;
 };
 } // namespace Tavrin::UI

@@ -370,7 +370,7 @@ def build_sheet(entries, columns, cell):
 def write_sheet(root, path, entries, columns, cell):
     width, height, pixels, sprites = build_sheet(entries, columns, cell)
     write_png(os.path.join(root, path + ".png"), width, height, pixels)
-    sheet = {"type": "engine.ui.SpriteSheet", "Texture": path, "Sprites": sprites}
+    sheet = {"type": "engine.ui.SpriteSheet", "Texture": path + ".png", "Sprites": sprites}
     with open(os.path.join(root, path + ".json"), "w") as f:
         json.dump(sheet, f, indent=2)
         f.write("\n")
