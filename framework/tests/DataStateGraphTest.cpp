@@ -161,12 +161,6 @@ TEST_F(DataStateGraph, TheMainSceneOrdersItsListenersBeforeTheHandlerAndTheInter
         EXPECT_LT(at(listener), handler) << listener;
     EXPECT_LT(size_t(at("MenuStateTransition")), types.size());
 
-    // and they do hear the first state when the scene runs
-    engine::LogCapture log;
-    E->LoadScene("Main");
-    E.Frames(2);
-    auto* label = E->Find("MainContainer/DebugGameState")->GetComponent<engine::ui::Text>();
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->GetText(), Graph->Current()->Name());
-    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 0);
+    // That they hear the first state when the scene runs is checked where the whole scene can load:
+    // it holds the interface's views, which live above this library (screens/tests/MainSceneTest).
 }
