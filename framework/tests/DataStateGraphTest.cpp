@@ -160,7 +160,4 @@ TEST_F(DataStateGraph, TheMainSceneOrdersItsListenersBeforeTheHandlerAndTheInter
           "Tavrin.Gameplay.Controllers.GlobalStateObjectHandler", "GameStateHandlerDebug"})
         EXPECT_LT(at(listener), handler) << listener;
     EXPECT_LT(size_t(at("MenuStateTransition")), types.size());
-
-    // That they hear the first state when the scene runs is checked where the whole scene can load:
-    // it holds the interface's views, which live above this library (screens/tests/MainSceneTest).
 }

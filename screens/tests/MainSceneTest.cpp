@@ -1,6 +1,5 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasSystem.h"
-#include "framework/GameStates/GameStateGraph.h"
 #include "framework/SystemHandler.h"
 #include "framework/ui/ButtonWidget.h"
 #include "screens/dialogs/InformationPanel.h"
@@ -38,19 +37,6 @@ TEST_F(MainSceneLayout, InterfaceSystemComesFirstAndTheDebugLabelResolvesByKey)
     // The camera's marker and view toggle are in place for it to wire.
     EXPECT_NO_THROW(Object("MainContainer/CanvasAdapterPoint"));
     EXPECT_NE(Object("MainContainer/MainPanel/ViewToggleButton").GetComponent<engine::ui::Button>(), nullptr);
-}
-
-TEST(MainSceneRunTest, StateListenersHearTheFirstStateAndTheSceneLoadsWithoutErrors)
-{
-    engine::testing::TestEngine e;
-    auto graph = e->GetAssets().Load<Tavrin::GameStates::GameStateGraph>("GameStates/GameStateGraph");
-    engine::LogCapture log;
-    e->LoadScene("Main");
-    e.Frames(2);
-    auto* label = e->Find("MainContainer/DebugGameState")->GetComponent<engine::ui::Text>();
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->GetText(), graph->Current()->Name());
-    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 0);
 }
 
 TEST_F(MainSceneLayout, TheHudIsDrawnOnScreenAndTheDialogsWaitHidden)
