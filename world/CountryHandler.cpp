@@ -22,6 +22,15 @@ ENGINE_REGISTER(CountryHandler, "Tavrin.Gameplay.Planet.CountryHandler")
 
 std::vector<std::string> CountryHandler::REGION_SELECTING_WHITELIST;
 
+namespace
+{
+template <class T> T* First(SystemHandler& systems)
+{
+    auto found = SystemHandlerExtension::GetEntitiesOfType<T>(systems);
+    return found.empty() ? nullptr : found.front();
+}
+} // namespace
+
 void CountryHandler::BindFields(engine::FieldReader& r)
 {
     r.Field("_loadOnlyPlayerUnits", _loadOnlyPlayerUnits);
@@ -37,13 +46,11 @@ void CountryHandler::Init(PlanetSystem* planet)
     if (SystemHandler* systems = planet->Systems())
     {
         if (!_picker) _picker = systems->GetSystemOfType<IRegionPicker>();
-        if (auto* saved =
-                SystemHandlerExtension::GetEntitySystemComponent<Controllers::PlayerSaveSubjectBase>(
-                    *systems))
+        // The player's host comes after the planet in the system list, so it has not registered its
+        // components by base class yet: search the lists.
+        if (auto* saved = First<Controllers::PlayerSaveSubjectBase>(*systems))
             if (std::string key = saved->SavedCountryKey(); !key.empty()) playerCountryKey = std::move(key);
-        if (auto* player =
-                SystemHandlerExtension::GetEntitySystemComponent<Controllers::PlayerCountryHandlerBase>(
-                    *systems))
+        if (auto* player = First<Controllers::PlayerCountryHandlerBase>(*systems))
             _connections.emplace_back(
                 player->OnPlayerCountrySelected.Subscribe([this](Country* c) { PlayerCountrySelected(c); }));
     }
