@@ -1,7 +1,6 @@
 // The committed state graph against the main scene's tables and the sources that raise its keys.
 #include "engine/Log.h"
 #include "engine/testing/TestEngine.h"
-#include "engine/ui/Text.h"
 #include "framework/GameStates/GameStateGraph.h"
 #include "framework/tests/Harness.h"
 
@@ -160,13 +159,6 @@ TEST_F(DataStateGraph, TheMainSceneOrdersItsListenersBeforeTheHandlerAndTheInter
           "Tavrin.Gameplay.Controllers.GlobalStateObjectHandler", "GameStateHandlerDebug"})
         EXPECT_LT(at(listener), handler) << listener;
     EXPECT_LT(size_t(at("MenuStateTransition")), types.size());
-
-    // and they do hear the first state when the scene runs
-    engine::LogCapture log;
-    E->LoadScene("Main");
-    E.Frames(2);
-    auto* label = E->Find("MainContainer/DebugGameState")->GetComponent<engine::ui::Text>();
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->GetText(), Graph->Current()->Name());
-    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 0);
+    // that they hear the first state when the scene runs is checked by the game's tests, which link
+    // every layer the scene uses
 }
