@@ -4,13 +4,21 @@
 #include "engine/Engine.h"
 #include "engine/InputScript.h"
 #include "engine/Log.h"
+#include "engine/render/HeadlessRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/sdl/GlRenderer.h"
+#include "engine/sdl/SdlAudioDevice.h"
+#include "engine/sdl/SdlWindow.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace app
@@ -33,6 +41,21 @@ void InstallSignalHandlers()
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
+}
+
+// Median and 99th percentile of the per-frame work, in milliseconds.
+void PrintFrameStats(std::vector<double> work)
+{
+    if (work.empty())
+    {
+        std::cout << "Frame stats: no frames\n";
+        return;
+    }
+    std::sort(work.begin(), work.end());
+    auto at = [&](double q)
+    { return work[std::min(work.size() - 1, std::size_t(q * double(work.size() - 1) + 0.5))]; };
+    std::cout << engine::Format("Frame stats: {0} frames, work median {1} ms, 99th percentile {2} ms\n",
+                                work.size(), at(0.5), at(0.99));
 }
 
 std::vector<std::string> ReadBuildScenes(engine::Assets& assets)
@@ -63,11 +86,6 @@ int RunGame(const Options& options)
         std::cerr << "globkins: cannot write the log file " << options.LogFile << "\n";
         return 2;
     }
-    if (!options.Headless)
-    {
-        std::cerr << "globkins: this build has no game window yet; run it with --headless\n";
-        return 2;
-    }
     std::filesystem::path dataDir = options.DataDir.empty() ? DefaultDataDir() : options.DataDir;
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
@@ -83,6 +101,44 @@ int RunGame(const Options& options)
     eo.Seed = options.Seed.value_or(std::uint32_t(::getpid()));
     engine::Engine engine(eo);
     InstallSignalHandlers();
+
+    // The backend: a recorder headless, else the window; the window must exist before the scene loads so
+    // the screen size and refresh rate are the real ones.
+    std::unique_ptr<engine::render::HeadlessRenderer> headless;
+    std::unique_ptr<engine::sdl::SdlWindow> window;
+    std::unique_ptr<engine::sdl::GlRenderer> gl;
+    std::unique_ptr<engine::sdl::SdlAudioDevice> audio;
+    engine::render::IRenderBackend* backend = nullptr;
+    if (options.Headless)
+    {
+        headless = std::make_unique<engine::render::HeadlessRenderer>(engine);
+        backend = headless.get();
+    }
+    else
+    {
+        try
+        {
+            window = std::make_unique<engine::sdl::SdlWindow>(engine, "Globkins");
+            gl = std::make_unique<engine::sdl::GlRenderer>(engine);
+            backend = gl.get();
+        }
+        catch (const std::exception& e)
+        {
+            std::cerr << "globkins: the game window cannot open: " << e.what()
+                      << "\n(run with --headless to play without a window)\n";
+            return 1;
+        }
+        audio = std::make_unique<engine::sdl::SdlAudioDevice>();
+        audio->Start();
+        // Frame statistics measure the work itself: no waiting for the display.
+        window->SetVsync(!options.FrameStats);
+    }
+    auto& renderSystem = engine.System<engine::render::RenderSystem>();
+    if (options.FrameStats)
+    {
+        renderSystem.SetRenderScale(1, 1);
+        renderSystem.RenderScaleLocked = true;
+    }
 
     // A scripted run plays its input, checks its expectations and, unless told how long to run,
     // quits shortly after its last action.
@@ -125,9 +181,12 @@ int RunGame(const Options& options)
         return 1;
     }
 
-    const float dt = 1.f / 60.f;
+    using Clock = std::chrono::steady_clock;
+    const float fixedDt = 1.f / 60.f;
     long long frames = 0;
     double elapsed = 0;
+    std::vector<double> work;
+    auto last = Clock::now();
     while (!engine.QuitRequested())
     {
         if (g_stopSignal)
@@ -136,12 +195,44 @@ int RunGame(const Options& options)
             break;
         }
         if (options.Frames && frames >= *options.Frames) break;
+        if (window) window->PumpEvents();
+        if (engine.QuitRequested()) break;
+        float dt = fixedDt;
+        if (window && !options.Frames && !options.Seconds && options.ScriptFile.empty())
+        {
+            const auto now = Clock::now();
+            dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.25f);
+            last = now;
+        }
         if (options.Seconds && elapsed + dt * 0.5 > *options.Seconds) break;
         if (scriptEnd && script.Finished() && elapsed + dt * 0.5 > *scriptEnd) break;
+        const auto start = Clock::now();
         engine.Step(dt);
+        if (options.FrameStats)
+        {
+            backend->Finish();
+            work.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        if (window)
+        {
+            window->Present();
+            // The frame limiter, off for statistics and for timed runs that should finish quickly.
+            const int target = engine.TargetFrameRate > 0 ? engine.TargetFrameRate : 60;
+            if (!options.FrameStats && !options.Frames && !options.Seconds)
+                std::this_thread::sleep_until(start + std::chrono::duration<double>(1.0 / target));
+        }
         frames++;
         elapsed += dt;
     }
+    int status = 0;
+    if (!options.ScreenshotFile.empty())
+    {
+        if (backend->SaveScreenshot(options.ScreenshotFile))
+            engine::Log::Info("Screenshot written to " + options.ScreenshotFile);
+        else
+            status = 1;
+    }
+    if (options.FrameStats) PrintFrameStats(work);
     engine.Shutdown(); // quit hooks (the final save) run here
     engine::Log::Info("Quit after " + std::to_string(frames) + " frames");
     if (failedExpectations > 0)
@@ -154,6 +245,6 @@ int RunGame(const Options& options)
         std::cerr << "globkins: the run ended before the script did\n";
         return 1;
     }
-    return 0;
+    return status;
 }
 } // namespace app

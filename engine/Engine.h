@@ -15,6 +15,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace engine
@@ -81,6 +83,15 @@ public:
     const std::filesystem::path& DataDir() const { return _dataDir; }
     int TargetFrameRate = -1;
 
+    // Engine-wide services (the render registry, the physics world): made on first use with the engine,
+    // dropped after the scenes are torn down, so components can still reach them while being destroyed.
+    template <class T> T& System()
+    {
+        auto& slot = _systems[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>(*this);
+        return *static_cast<T*>(slot.get());
+    }
+
     // Scenes. Loading during a frame happens at the end of that frame; outside a frame at once.
     void SetBuildScenes(std::vector<std::string> names) { _buildScenes = std::move(names); }
     const std::vector<std::string>& BuildScenes() const { return _buildScenes; }
@@ -92,7 +103,8 @@ public:
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
     // Instantiates a template (a ".prefab.json" asset) under the parent, or as a root of the active scene.
     GameObject* Instantiate(const std::string& templatePath, GameObject* parent = nullptr);
-    GameObject* InstantiateJson(const nlohmann::json& objectJson, GameObject* parent, const std::string& source);
+    GameObject* InstantiateJson(const nlohmann::json& objectJson, GameObject* parent,
+                                const std::string& source);
     // A copy of a live object made from the data it was created from (templates and scene objects only).
     GameObject* Clone(const GameObject& original, GameObject* parent = nullptr);
 
@@ -106,19 +118,22 @@ public:
     template <class T> T* FindFirstObjectOfType(bool includeInactive = false)
     {
         T* found = nullptr;
-        ForEachRoot([&](GameObject& root) {
-            if (!found)
-                found = root.GetComponentInChildren<T>(includeInactive);
-        });
+        ForEachRoot(
+            [&](GameObject& root)
+            {
+                if (!found) found = root.GetComponentInChildren<T>(includeInactive);
+            });
         return found;
     }
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false)
     {
         std::vector<T*> out;
-        ForEachRoot([&](GameObject& root) {
-            for (T* t : root.GetComponentsInChildren<T>(includeInactive))
-                out.push_back(t);
-        });
+        ForEachRoot(
+            [&](GameObject& root)
+            {
+                for (T* t : root.GetComponentsInChildren<T>(includeInactive))
+                    out.push_back(t);
+            });
         return out;
     }
     // A root object (or "root/child" path) by name in the active scene or the kept objects.
@@ -139,7 +154,7 @@ public:
     // Backends hook in here.
     Event<> OnBeforeFrame; // input polling
     Event<> OnRender;
-    Event<> OnQuit;        // after the quit hooks, before teardown
+    Event<> OnQuit; // after the quit hooks, before teardown
     Event<const std::string&> OnSceneLoaded;
 
     // Used by objects and components.
@@ -185,6 +200,7 @@ private:
     bool _componentsDirty = false;
     Engine* _previous = nullptr;
     std::uint64_t _id = 0;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> _systems;
 };
 
 // Static-style access to the current engine's time, as game code expects.

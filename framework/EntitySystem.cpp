@@ -18,8 +18,7 @@ void EntitySystem::Initialize(SystemHandler* systemHandler)
     _systems = engine::Ref<SystemHandler>(systemHandler);
     for (auto& c : _componentsList)
     {
-        if (auto* init = dynamic_cast<IEntityComponentInit*>(c.get()))
-            init->Initialize(this);
+        if (auto* init = dynamic_cast<IEntityComponentInit*>(c.get())) init->Initialize(this);
         if (auto* upd = dynamic_cast<IEntityComponentUpdate*>(c.get()))
             if (std::find(_updateComponents.begin(), _updateComponents.end(), upd) == _updateComponents.end())
                 _updateComponents.push_back(upd);
@@ -37,13 +36,11 @@ void EntitySystem::Update()
 void EntitySystem::OnDisable()
 {
     for (auto& c : _componentsList)
-        if (auto* d = dynamic_cast<IEntityComponentDisable*>(c.get()))
-            d->Disable();
+        if (auto* d = dynamic_cast<IEntityComponentDisable*>(c.get())) d->Disable();
 }
 
 void EntitySystem::OnDestroy()
 {
     for (auto& c : _componentsList)
-        if (auto* d = dynamic_cast<IEntityComponentDestroy*>(c.get()))
-            d->Destroy();
+        if (auto* d = dynamic_cast<IEntityComponentDestroy*>(c.get())) d->Destroy();
 }

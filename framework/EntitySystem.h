@@ -50,20 +50,17 @@ public:
     // with "No such component {0} even at GLOBAL SYSTEMS!" when none has it.
     template <class T> T* GetEntityComponent(bool checkGlobalSystems = false) const
     {
-        if (T* t = FindLocal<T>())
-            return t;
-        if (!checkGlobalSystems)
-            return nullptr;
-        if (T* t = FromOtherSystems<T>())
-            return t;
-        throw std::runtime_error(engine::Format("No such component {0} even at GLOBAL SYSTEMS!", FullNameOf<T>()));
+        if (T* t = FindLocal<T>()) return t;
+        if (!checkGlobalSystems) return nullptr;
+        if (T* t = FromOtherSystems<T>()) return t;
+        throw std::runtime_error(
+            engine::Format("No such component {0} even at GLOBAL SYSTEMS!", FullNameOf<T>()));
     }
 
     template <class T> bool TryGetEntityComponent(T*& component, bool checkGlobalSystems = false) const
     {
         component = FindLocal<T>();
-        if (!component && checkGlobalSystems)
-            component = FromOtherSystems<T>();
+        if (!component && checkGlobalSystems) component = FromOtherSystems<T>();
         return component != nullptr;
     }
 
@@ -74,12 +71,10 @@ private:
     template <class T> T* FromOtherSystems() const
     {
         SystemHandler* handler = _systems.Get();
-        if (!handler)
-            return nullptr;
+        if (!handler) return nullptr;
         for (EntitySystem* other : handler->GetSystemsOfType<EntitySystem>())
             if (other != this)
-                if (T* t = other->GetEntityComponent<T>(false))
-                    return t;
+                if (T* t = other->GetEntityComponent<T>(false)) return t;
         return nullptr;
     }
 
@@ -112,8 +107,7 @@ struct SystemHandlerExtension
     {
         component = nullptr;
         for (EntitySystem* host : handler.GetSystemsOfType<EntitySystem>())
-            if (host->TryGetEntityComponent<T>(component, true))
-                return true;
+            if (host->TryGetEntityComponent<T>(component, true)) return true;
         component = nullptr;
         return false;
     }

@@ -33,14 +33,14 @@ void InitializationSceneLoader::Start()
 {
     GetEngine().Screen().SleepTimeout = engine::ScreenState::NEVER_SLEEP;
     StartRoutine(Loading());
-    if (engine::GameObject* console = _console.Get())
-        console->SetActive(false);
+    if (engine::GameObject* console = _console.Get()) console->SetActive(false);
 }
 
 AdvertLayerReadiness* InitializationSceneLoader::FindAdvertLayer()
 {
     if (!_advertLayer)
-        _advertLayer = engine::Ref<AdvertLayerReadiness>(GetEngine().FindFirstObjectOfType<AdvertLayerReadiness>(true));
+        _advertLayer =
+            engine::Ref<AdvertLayerReadiness>(GetEngine().FindFirstObjectOfType<AdvertLayerReadiness>(true));
     return _advertLayer.Get();
 }
 
@@ -52,14 +52,12 @@ engine::Routine InitializationSceneLoader::Loading()
     while (true)
     {
         AdvertLayerReadiness* layer = FindAdvertLayer();
-        if (layer && layer->Ready())
-            break;
+        if (layer && layer->Ready()) break;
         if (engine::Time::Realtime() - started >= AdvertReadyTimeout)
         {
             engine::Log::Warning("The advert layer did not report ready within " +
                                  std::to_string(int(AdvertReadyTimeout)) + " s; starting without it");
-            if (layer)
-                layer->OnLaunchGaveUp();
+            if (layer) layer->OnLaunchGaveUp();
             break;
         }
         co_await engine::NextFrame();
@@ -71,7 +69,10 @@ engine::Routine InitializationSceneLoader::Loading()
     LoadNextScene();
 }
 
-void InitializationSceneLoader::LoadNextScene() { GetEngine().LoadScene(_nextScene); }
+void InitializationSceneLoader::LoadNextScene()
+{
+    GetEngine().LoadScene(_nextScene);
+}
 
 void LoadingProcessHandler::BindFields(engine::FieldReader& r)
 {
@@ -81,15 +82,14 @@ void LoadingProcessHandler::BindFields(engine::FieldReader& r)
 
 void LoadingProcessHandler::Initialize(SystemHandler* systemHandler)
 {
-    if (engine::GameObject* panel = _loadingPanel.Get())
-        panel->SetActive(true);
-    _initialized = systemHandler->OnInitialized.Subscribe([this](SystemHandler* h) { SystemsInitialized(h); });
+    if (engine::GameObject* panel = _loadingPanel.Get()) panel->SetActive(true);
+    _initialized =
+        systemHandler->OnInitialized.Subscribe([this](SystemHandler* h) { SystemsInitialized(h); });
 }
 
 void LoadingProcessHandler::SystemsInitialized(SystemHandler*)
 {
-    if (engine::GameObject* panel = _loadingPanel.Get())
-        panel->SetActive(false);
+    if (engine::GameObject* panel = _loadingPanel.Get()) panel->SetActive(false);
     engine::Log::Info("Systems initialized");
 }
 
@@ -105,7 +105,10 @@ void SceneSwitcher::BindFields(engine::FieldReader& r)
     r.Field("nextScene", nextScene);
 }
 
-void SceneSwitcher::Start() { StartRoutine(Switch()); }
+void SceneSwitcher::Start()
+{
+    StartRoutine(Switch());
+}
 
 engine::Routine SceneSwitcher::Switch()
 {

@@ -9,8 +9,7 @@ ENGINE_REGISTER(SystemHandler, "SystemHandler")
 SystemShell::SystemShell(engine::GameObject* object) : _objectHandler(object)
 {
     if (object)
-        if (auto* s = object->GetComponent<ISystem>())
-            _name = dynamic_cast<engine::Object*>(s)->ToString();
+        if (auto* s = object->GetComponent<ISystem>()) _name = dynamic_cast<engine::Object*>(s)->ToString();
 }
 
 void SystemShell::BindFields(engine::FieldReader& r)
@@ -34,8 +33,7 @@ void SystemHandler::BindFields(engine::FieldReader& r)
 
 void SystemHandler::Awake()
 {
-    if (!_systems)
-        return;
+    if (!_systems) return;
     _awakeInitSystems = *_systems;
     StartRoutine(InitializeSystems());
 }
@@ -45,14 +43,12 @@ engine::Routine SystemHandler::InitializeSystems()
     for (size_t i = 0; i < _awakeInitSystems.size(); ++i)
     {
         engine::GameObject* o = _awakeInitSystems[i].ObjectHandler();
-        if (!o || !o->ActiveSelf())
-            continue;
+        if (!o || !o->ActiveSelf()) continue;
         engine::Log::Info("Initializing system " + o->Name());
         for (ISystem* system : o->GetComponents<ISystem>())
         {
             system->Initialize(this);
-            if (_hasFrameSkip)
-                co_await engine::NextFrame();
+            if (_hasFrameSkip) co_await engine::NextFrame();
         }
     }
     _initialized = true;
@@ -62,8 +58,7 @@ engine::Routine SystemHandler::InitializeSystems()
 std::vector<ISystem*> SystemHandler::Systems() const
 {
     std::vector<ISystem*> out;
-    if (!_systems)
-        return out;
+    if (!_systems) return out;
     for (auto& shell : *_systems)
     {
         engine::GameObject* o = shell.ObjectHandler();
@@ -77,8 +72,7 @@ int SystemHandler::SystemsCount() const
     int n = 0;
     if (_systems)
         for (auto& shell : *_systems)
-            if (engine::GameObject* o = shell.ObjectHandler())
-                n += int(o->GetComponents<ISystem>().size());
+            if (engine::GameObject* o = shell.ObjectHandler()) n += int(o->GetComponents<ISystem>().size());
     return n;
 }
 
@@ -91,13 +85,10 @@ void SystemHandler::FindSystems()
 
 void SystemHandler::AddSystem(engine::GameObject* object)
 {
-    if (!object)
-        return;
-    if (!_systems)
-        _systems.emplace();
+    if (!object) return;
+    if (!_systems) _systems.emplace();
     for (auto& shell : *_systems)
-        if (shell.ObjectHandler() == object)
-            return;
+        if (shell.ObjectHandler() == object) return;
     _systems->emplace_back(object);
     engine::Log::Info("New system have been added : " + object->ToString() +
                       ". System count : " + std::to_string(SystemsCount()));
@@ -105,11 +96,9 @@ void SystemHandler::AddSystem(engine::GameObject* object)
 
 void SystemHandler::CheckSystems()
 {
-    if (!_systems)
-        return;
-    std::erase_if(*_systems, [](const SystemShell& s) {
-        return !s.ObjectHandler() || !s.ObjectHandler()->GetComponent<ISystem>();
-    });
+    if (!_systems) return;
+    std::erase_if(*_systems, [](const SystemShell& s)
+                  { return !s.ObjectHandler() || !s.ObjectHandler()->GetComponent<ISystem>(); });
     int count = SystemsCount();
     if (count != _lastSystemsCount)
         engine::Log::Info("Systems have been updated. System count : " + std::to_string(count));

@@ -40,14 +40,12 @@ public:
     template <class T> T* GetSystemOfType()
     {
         if (ISystem* cached = _lastFoundSystem.Get())
-            if (auto* t = dynamic_cast<T*>(cached))
-                return t;
+            if (auto* t = dynamic_cast<T*>(cached)) return t;
         for (auto& shell : _systems.value_or(std::vector<SystemShell>{}))
             if (engine::GameObject* o = shell.ObjectHandler())
                 if (T* t = o->GetComponent<T>())
                 {
-                    if (auto* s = dynamic_cast<ISystem*>(t))
-                        _lastFoundSystem = engine::Ref<ISystem>(s);
+                    if (auto* s = dynamic_cast<ISystem*>(t)) _lastFoundSystem = engine::Ref<ISystem>(s);
                     return t;
                 }
         return nullptr;
@@ -56,16 +54,14 @@ public:
     // For callers that cannot go on without the system: fails naming the type.
     template <class T> T& GetRequiredSystemOfType()
     {
-        if (T* t = GetSystemOfType<T>())
-            return *t;
+        if (T* t = GetSystemOfType<T>()) return *t;
         throw std::runtime_error("No system of type " + TypeName<T>() + " in the system registry");
     }
 
     template <class T> std::vector<T*> GetSystemsOfType() const
     {
         std::vector<T*> out;
-        if (!_systems)
-            return out;
+        if (!_systems) return out;
         for (auto& shell : *_systems)
             if (engine::GameObject* o = shell.ObjectHandler())
                 for (T* t : o->GetComponents<T>())

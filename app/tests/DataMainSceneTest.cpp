@@ -1,18 +1,32 @@
-// The committed main scene run headless with every layer linked: its systems start in order, the state
-// listeners hear the first state and the planet comes up from the committed planet.
+// The committed scenes run with every layer linked, as the game does.
 #include "engine/Log.h"
 #include "engine/testing/TestEngine.h"
 #include "engine/ui/Text.h"
-#include "framework/GameStates/GameStateGraph.h"
-#include "world/CountryHandler.h"
+#include "framework/GameStates/GameStateHandler.h"
 #include "world/PlanetSaveSubject.h"
 #include "world/PlanetSystem.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+TEST(DataMainSceneTest, LoadsWithoutErrorsAndTheDebugLabelHearsTheFirstState)
+{
+    engine::testing::TestEngine e;
+    e->SetBuildScenes(
+        e->GetAssets().LoadJson("Scenes/BuildSettings").at("scenes").get<std::vector<std::string>>());
+    engine::LogCapture log;
+    e->LoadScene("Main");
+    e.Frames(2);
+    auto* label = e->Find("MainContainer/DebugGameState")->GetComponent<engine::ui::Text>();
+    ASSERT_NE(label, nullptr);
+    const auto& graph = e->GetAssets().LoadJson("GameStates/GameStateGraph");
+    EXPECT_EQ(label->GetText(), graph.at("start").get<std::string>());
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 0);
+}
 
 namespace
 {
@@ -31,6 +45,8 @@ std::vector<std::string> SystemNames(const nlohmann::json& scene)
 TEST(DataMainSceneTest, SystemsStartInOrderAndThePlanetLoads)
 {
     engine::testing::TestEngine e;
+    e->SetBuildScenes(
+        e->GetAssets().LoadJson("Scenes/BuildSettings").at("scenes").get<std::vector<std::string>>());
     const auto names = SystemNames(e->GetAssets().LoadJson("Scenes/Main.scene"));
     auto at = [&](const char* n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
     ASSERT_LT(size_t(at("EntitySystem")), names.size());
@@ -43,11 +59,6 @@ TEST(DataMainSceneTest, SystemsStartInOrderAndThePlanetLoads)
     engine::LogCapture log;
     e->LoadScene("Main");
     e.Frames(2);
-    auto graph = e->GetAssets().Load<Tavrin::GameStates::GameStateGraph>("GameStates/GameStateGraph");
-    auto* label = e->Find("MainContainer/DebugGameState")->GetComponent<engine::ui::Text>();
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->GetText(), graph->Current()->Name());
-
     auto* planet = e->Find("Planet")->GetComponent<Tavrin::Gameplay::Planet::PlanetSystem>();
     ASSERT_NE(planet, nullptr);
     std::vector<std::string> components;

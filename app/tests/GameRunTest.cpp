@@ -2,6 +2,8 @@
 #include "engine/Log.h"
 #include "engine/testing/TestEngine.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace
@@ -51,4 +53,54 @@ TEST(ScenarioGameRunTest, UnknownSceneFailsWithAClearMessage)
     o.DataDir = data.Path().string();
     EXPECT_EQ(app::RunGame(o), 1);
     EXPECT_TRUE(log.Contains("Scenes/NoSuchScene"));
+}
+
+TEST(ScenarioGameRunTest, SecondRunFindsWhatTheFirstSaved)
+{
+    engine::testing::TempDir data;
+    app::Options o;
+    o.Headless = true;
+    o.Seconds = 12;
+    o.DataDir = data.Path().string();
+    {
+        engine::LogCapture log;
+        ASSERT_EQ(app::RunGame(o), 0);
+        EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 0);
+    }
+    std::ifstream in(data.Path() / "save.json");
+    std::string first((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_NE(first.find("\"Slot0_ExitTime\""), std::string::npos);
+    ASSERT_NE(first.find("\"Slot0_TimeActions\""), std::string::npos);
+    engine::LogCapture log;
+    o.Seconds = 1;
+    ASSERT_EQ(app::RunGame(o), 0);
+    EXPECT_TRUE(log.Contains("Last exit "));
+    EXPECT_TRUE(log.Contains("saved countdowns of"));
+}
+
+TEST(ScenarioGameRunTest, BrokenSaveFilesNeverStopTheGame)
+{
+    for (std::string content : {std::string("garbage \x01\x02 {{"), std::string(), std::string("{\"format\": \"globkins-save\", \"ver")})
+    {
+        engine::testing::TempDir data;
+        std::ofstream(data.Path() / "save.json") << content;
+        engine::LogCapture log;
+        app::Options o;
+        o.Headless = true;
+        o.Seconds = 1;
+        o.DataDir = data.Path().string();
+        EXPECT_EQ(app::RunGame(o), 0);
+        if (!content.empty())
+        {
+            EXPECT_TRUE(std::filesystem::exists(data.Path() / "save.json.broken")) << content;
+        }
+    }
+    engine::testing::TempDir data;
+    std::filesystem::create_directories(data.Path() / "save.json");
+    engine::LogCapture log;
+    app::Options o;
+    o.Headless = true;
+    o.Seconds = 1;
+    o.DataDir = data.Path().string();
+    EXPECT_EQ(app::RunGame(o), 0);
 }

@@ -9,64 +9,11 @@ namespace Tavrin::Gameplay::Currency
 {
 ENGINE_REGISTER(Wallet, "Tavrin.Gameplay.Currency.Wallet")
 
-namespace
-{
-struct WalletState
-{
-    std::uint64_t Owner = 0;
-    engine::Ref<Wallet> Instance;
-};
-WalletState& State()
-{
-    static WalletState s;
-    engine::Engine* e = engine::Engine::TryCurrent();
-    if (e && s.Owner != e->Id())
-        s = WalletState{e->Id(), {}};
-    return s;
-}
-} // namespace
-
-Wallet* Wallet::Instance()
-{
-    engine::Engine* e = engine::Engine::TryCurrent();
-    if (!e || e->IsQuitting())
-        return nullptr;
-    WalletState& s = State();
-    if (Wallet* w = s.Instance.Get())
-        return w;
-    if (Wallet* found = e->FindFirstObjectOfType<Wallet>(true))
-    {
-        s.Instance = found;
-        return found;
-    }
-    auto* obj = e->CreateObject("Wallet");
-    return obj->AddComponent<Wallet>();
-}
-
 void Wallet::BindFields(engine::FieldReader& r)
 {
     Super::BindFields(r);
     r.Field("key", key);
     r.Field("slot", slot);
-}
-
-void Wallet::Awake()
-{
-    WalletState& s = State();
-    if (Wallet* other = s.Instance.Get(); other && other != this)
-    {
-        GetEngine().Destroy(&Owner());
-        return;
-    }
-    s.Instance = this;
-    GetEngine().DontDestroyOnLoad(&Owner());
-    Init();
-}
-
-void Wallet::OnDestroy()
-{
-    if (State().Instance.Get() == this)
-        State().Instance.Reset();
 }
 
 void Wallet::Init()
@@ -78,7 +25,7 @@ void Wallet::Init()
         resources[size_t(i)] = ResourceValue(ResourceType(i), zero);
     }
     Tavrin::Gameplay::SaveLoad::SaveLoad::SetWalletClear([] {
-        if (Wallet* w = State().Instance.Get())
+        if (Wallet* w = Wallet::Instance())
             w->Clear();
     });
 }

@@ -4,6 +4,7 @@
 // load raises OnDataChanged.
 #include "conquest/currency/Currency.h"
 #include "engine/Object.h"
+#include "framework/Singleton.h"
 #include "framework/save/ISaveSubject.h"
 
 #include <array>
@@ -12,18 +13,14 @@
 
 namespace Tavrin::Gameplay::Currency
 {
-class Wallet : public engine::Component, public Tavrin::Gameplay::SaveLoad::ISaveSubject
+// Instance(): the single wallet, the scene's or one created on demand, kept across scene loads;
+// null once the application is quitting.
+class Wallet : public Tavrin::Gameplay::Base::Singleton<Wallet>, public Tavrin::Gameplay::SaveLoad::ISaveSubject
 {
-    ENGINE_TYPE(Wallet, engine::Component)
+    ENGINE_TYPE(Wallet, Tavrin::Gameplay::Base::Singleton<Wallet>)
 public:
-    // The single wallet: the scene's, else one created on demand and kept across scene loads.
-    // Null once the application is quitting.
-    static Wallet* Instance();
-
     void BindFields(engine::FieldReader& r) override;
-    void Awake() override;
-    void OnDestroy() override;
-    void Init();
+    void Init() override;
 
     std::string Key() const override { return key; }
     int Slot() const override { return slot; }

@@ -62,7 +62,7 @@ TEST_F(EngineFixture, SceneLoadRunsAwakeAndEnableBeforeAnyStart)
 {
     engine::LogCapture log;
     E->LoadScene("Hooks");
-    std::vector<std::string> expected = {"a1.Awake",    "a1.OnEnable", "a2.Awake",     "a2.OnEnable",
+    std::vector<std::string> expected = {"a1.Awake",    "a1.OnEnable",    "a2.Awake",    "a2.OnEnable",
                                          "child.Awake", "child.OnEnable", "after.Awake", "after.OnEnable"};
     EXPECT_EQ(g_trace, expected);
     g_trace.clear();

@@ -21,10 +21,11 @@ TEST(EventTest, AddedDuringRaiseRunsFromNextRaise)
     Event<> e;
     int late = 0;
     engine::Connection added;
-    auto c = e.Subscribe([&] {
-        if (!added.Connected())
-            added = e.Subscribe([&] { late++; });
-    });
+    auto c = e.Subscribe(
+        [&]
+        {
+            if (!added.Connected()) added = e.Subscribe([&] { late++; });
+        });
     e.Raise();
     EXPECT_EQ(late, 0);
     e.Raise();
@@ -48,13 +49,15 @@ TEST(EventTest, NestedRaiseAndSelfDisconnect)
     Event<int> e;
     std::string trace;
     engine::Connection self;
-    self = e.Subscribe([&](int depth) {
-        trace += "x" + std::to_string(depth);
-        if (depth == 0)
-            e.Raise(1);
-        else
-            self.Disconnect();
-    });
+    self = e.Subscribe(
+        [&](int depth)
+        {
+            trace += "x" + std::to_string(depth);
+            if (depth == 0)
+                e.Raise(1);
+            else
+                self.Disconnect();
+        });
     auto other = e.Subscribe([&](int depth) { trace += "y" + std::to_string(depth); });
     e.Raise(0);
     EXPECT_EQ(trace, "x0x1y1y0");

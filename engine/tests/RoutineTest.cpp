@@ -1,6 +1,6 @@
+#include "engine/Routine.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "engine/Routine.h"
 #include "engine/testing/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +89,8 @@ TEST_F(RoutineFixture, UntilIsCheckedEachFrameAndExceptionsAreLogged)
     engine::LogCapture log;
     bool go = false;
     int done = 0;
-    auto waiter = [&]() -> engine::Routine {
+    auto waiter = [&]() -> engine::Routine
+    {
         co_await engine::WaitUntil([&] { return go; });
         done++;
         throw std::runtime_error("routine failed");
@@ -106,11 +107,13 @@ TEST_F(RoutineFixture, UntilIsCheckedEachFrameAndExceptionsAreLogged)
 TEST_F(RoutineFixture, ScaledWaitsPauseAtTimeScaleZeroRealtimeWaitsDoNot)
 {
     int scaled = 0, real = 0;
-    auto s = [&]() -> engine::Routine {
+    auto s = [&]() -> engine::Routine
+    {
         co_await engine::WaitSeconds(0.1f);
         scaled++;
     };
-    auto r = [&]() -> engine::Routine {
+    auto r = [&]() -> engine::Routine
+    {
         co_await engine::WaitSecondsRealtime(0.1f);
         real++;
     };

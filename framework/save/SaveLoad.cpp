@@ -24,7 +24,6 @@ struct StoreState
     bool BackupSucceeded = false;
     double LastIoErrorLog = -1e9;
     std::function<void()> WalletClear;
-    engine::Ref<SaveLoad> Instance;
 };
 
 StoreState& State()
@@ -78,25 +77,6 @@ void LogIoError(const std::string& message)
 }
 } // namespace
 
-SaveLoad* SaveLoad::Instance()
-{
-    engine::Engine* e = engine::Engine::TryCurrent();
-    if (!e || e->IsQuitting())
-        return nullptr;
-    StoreState& s = State();
-    if (SaveLoad* cached = s.Instance.Get())
-        return cached;
-    if (SaveLoad* found = e->FindFirstObjectOfType<SaveLoad>(true))
-    {
-        s.Instance = found;
-        return found;
-    }
-    auto* obj = e->CreateObject("SaveLoad");
-    auto* store = obj->AddComponent<SaveLoad>();
-    s.Instance = store;
-    return store;
-}
-
 std::filesystem::path SaveLoad::SaveFilePath() { return engine::Engine::Current().DataDir() / FileName; }
 
 std::shared_ptr<engine::SaveFile> SaveLoad::File() { return engine::SaveFile::Open(SaveFilePath()); }
@@ -109,29 +89,10 @@ void SaveLoad::BindFields(engine::FieldReader& r)
         defaultSlot = 0;
 }
 
-void SaveLoad::Awake()
-{
-    StoreState& s = State();
-    if (SaveLoad* other = s.Instance.Get(); other && other != this)
-    {
-        GetEngine().Destroy(&Owner());
-        return;
-    }
-    s.Instance = this;
-    GetEngine().DontDestroyOnLoad(&Owner());
-}
-
 void SaveLoad::Start()
 {
-    if (State().Instance.Get() == this)
+    if (Instance() == this)
         StartRoutine(ExitTimeRoutine());
-}
-
-void SaveLoad::OnDestroy()
-{
-    StoreState& s = State();
-    if (s.Instance.Get() == this)
-        s.Instance.Reset();
 }
 
 std::string SaveLoad::ConvertKey(const std::string& key, int slot) const
@@ -158,7 +119,18 @@ void SaveLoad::Update()
         SaveFile();
 }
 
-void SaveLoad::OnApplicationQuit() { SaveFile(engine::Durability::Synced); }
+void SaveLoad::OnApplicationQuit()
+{
+    SaveFile(engine::Durability::Synced);
+    try
+    {
+        engine::PlayerPrefs::Get().Save(engine::Durability::Synced);
+    }
+    catch (const std::exception& e)
+    {
+        engine::Log::Error(std::string("Couldn't write the preferences: ") + e.what());
+    }
+}
 
 // Not in the original cadence: a desktop player closes or minimises the window at any moment.
 void SaveLoad::OnApplicationPause(bool paused)
@@ -363,7 +335,10 @@ engine::Routine SaveLoad::ExitTimeRoutine()
     {
         engine::DateTime exit;
         if (SavedDateTime::TryParse(stored->AsString(), exit))
+        {
             _absentTime = std::chrono::duration_cast<std::chrono::seconds>(LocalNow() - exit);
+            engine::Log::Info("Last exit " + stored->AsString() + ", away " + std::to_string(_absentTime.count()) + " s");
+        }
     }
     while (true)
     {

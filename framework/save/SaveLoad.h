@@ -16,6 +16,7 @@
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/storage/SaveFile.h"
+#include "framework/Singleton.h"
 #include "framework/save/SaveData.h"
 
 #include <chrono>
@@ -29,9 +30,9 @@
 
 namespace Tavrin::Gameplay::SaveLoad
 {
-class SaveLoad : public engine::Component
+class SaveLoad : public Tavrin::Gameplay::Base::Singleton<SaveLoad>
 {
-    ENGINE_TYPE(SaveLoad, engine::Component)
+    ENGINE_TYPE(SaveLoad, Tavrin::Gameplay::Base::Singleton<SaveLoad>)
 public:
     static constexpr int SaveDelay = 300;
     static constexpr float ExitTimeUpdateDelay = 60.f;
@@ -39,18 +40,15 @@ public:
     static constexpr const char* BrokenFileSuffix = ".broken";
     static constexpr const char* FileName = "save.json";
 
-    // The single store: the scene's, else one created on demand and kept across scene loads.
-    // Null once the application is quitting.
-    static SaveLoad* Instance();
+    // Instance(): the single store, the scene's or one created on demand, kept across scene loads;
+    // null once the application is quitting.
     // The save file of the current engine's data folder.
     static std::filesystem::path SaveFilePath();
     static std::shared_ptr<engine::SaveFile> File();
 
     void BindFields(engine::FieldReader& r) override;
-    void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
     void OnApplicationQuit() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationFocus(bool focused) override;

@@ -1,6 +1,7 @@
 // The committed state graph against the main scene's tables and the sources that raise its keys.
 #include "engine/Log.h"
 #include "engine/testing/TestEngine.h"
+#include "engine/ui/Text.h"
 #include "framework/GameStates/GameStateGraph.h"
 #include "framework/tests/Harness.h"
 
@@ -159,6 +160,4 @@ TEST_F(DataStateGraph, TheMainSceneOrdersItsListenersBeforeTheHandlerAndTheInter
           "Tavrin.Gameplay.Controllers.GlobalStateObjectHandler", "GameStateHandlerDebug"})
         EXPECT_LT(at(listener), handler) << listener;
     EXPECT_LT(size_t(at("MenuStateTransition")), types.size());
-    // that they hear the first state when the scene runs is checked by the game's tests, which link
-    // every layer the scene uses
 }

@@ -168,6 +168,11 @@ void TimeActionHandler::Load(const Tavrin::Gameplay::SaveLoad::SaveData& data)
         loaded.emplace_back(type, std::move(list));
     }
     _actions = std::move(loaded);
+    size_t count = 0;
+    for (auto& entry : _actions)
+        count += entry.second.size();
+    engine::Log::Info("Loaded " + std::to_string(count) + " saved countdowns of " + std::to_string(_actions.size()) +
+                      " types");
     for (auto& [type, list] : _actions)
         if (auto owner = _actionSystems.find(type); owner != _actionSystems.end())
             owner->second->Load(list);

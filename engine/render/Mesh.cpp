@@ -1,0 +1,175 @@
+#include "engine/render/Mesh.h"
+
+#include "engine/physics/TriangleMesh.h"
+
+#include <atomic>
+#include <glm/gtc/constants.hpp>
+#include <stdexcept>
+
+namespace engine::render
+{
+std::uint64_t Mesh::NextId()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
+Mesh::Mesh(const Mesh& other)
+    : Name(other.Name), Positions(other.Positions), Normals(other.Normals), Uv(other.Uv), Uv2(other.Uv2),
+      Colors(other.Colors), SubMeshes(other.SubMeshes)
+{
+}
+
+Mesh& Mesh::operator=(const Mesh& other)
+{
+    if (this == &other) return *this;
+    Name = other.Name;
+    Positions = other.Positions;
+    Normals = other.Normals;
+    Uv = other.Uv;
+    Uv2 = other.Uv2;
+    Colors = other.Colors;
+    SubMeshes = other.SubMeshes;
+    MarkChanged();
+    return *this;
+}
+
+std::size_t Mesh::TriangleCount() const
+{
+    std::size_t n = 0;
+    for (auto& s : SubMeshes)
+        n += s.size() / 3;
+    return n;
+}
+
+Bounds Mesh::ComputeBounds() const
+{
+    Bounds b;
+    if (Positions.empty()) return b;
+    b.Min = b.Max = Positions[0];
+    for (auto& p : Positions)
+    {
+        b.Min = glm::min(b.Min, p);
+        b.Max = glm::max(b.Max, p);
+    }
+    return b;
+}
+
+void Mesh::RecalculateNormals()
+{
+    Normals.assign(Positions.size(), glm::vec3(0.0f));
+    for (auto& s : SubMeshes)
+        for (std::size_t i = 0; i + 2 < s.size(); i += 3)
+        {
+            const glm::vec3 n =
+                glm::cross(Positions[s[i + 1]] - Positions[s[i]], Positions[s[i + 2]] - Positions[s[i]]);
+            for (int k = 0; k < 3; ++k)
+                Normals[s[i + k]] += n;
+        }
+    for (auto& n : Normals)
+    {
+        const float len = glm::length(n);
+        n = len > 0 ? n / len : glm::vec3(0, 1, 0);
+    }
+    MarkChanged();
+}
+
+void Mesh::Validate() const
+{
+    const std::size_t n = Positions.size();
+    auto check = [&](std::size_t size, const char* what)
+    {
+        if (size != 0 && size != n)
+            throw std::invalid_argument("Mesh " + Name + ": " + what + " count differs from the positions");
+    };
+    check(Normals.size(), "normal");
+    check(Uv.size(), "uv");
+    check(Uv2.size(), "uv2");
+    check(Colors.size(), "colour");
+    for (auto& s : SubMeshes)
+    {
+        if (s.size() % 3 != 0)
+            throw std::invalid_argument("Mesh " + Name + ": a sub-mesh index count is not a multiple of 3");
+        for (auto i : s)
+            if (i >= n) throw std::invalid_argument("Mesh " + Name + ": index out of range");
+    }
+}
+
+std::shared_ptr<physics::TriangleMesh> Mesh::ToTriangleMesh() const
+{
+    std::vector<std::uint32_t> all;
+    for (auto& s : SubMeshes)
+        all.insert(all.end(), s.begin(), s.end());
+    return std::make_shared<physics::TriangleMesh>(Positions, std::move(all));
+}
+
+Mesh Mesh::Sphere(int longitudeSegments, int latitudeSegments, float radius)
+{
+    Mesh m;
+    m.Name = "Sphere";
+    m.SubMeshes.emplace_back();
+    auto& idx = m.SubMeshes[0];
+    for (int lat = 0; lat <= latitudeSegments; ++lat)
+    {
+        const float v = float(lat) / float(latitudeSegments);
+        const float phi = glm::pi<float>() * (v - 0.5f);
+        for (int lon = 0; lon <= longitudeSegments; ++lon)
+        {
+            const float u = float(lon) / float(longitudeSegments);
+            const float theta = glm::two_pi<float>() * u;
+            // Longitude runs east with x = cos(lat) cos(lon), z = -cos(lat) sin(lon).
+            const glm::vec3 n(std::cos(phi) * std::cos(theta), std::sin(phi),
+                              -std::cos(phi) * std::sin(theta));
+            m.Positions.push_back(n * radius);
+            m.Normals.push_back(n);
+            m.Uv.emplace_back(u, 1.0f - v); // v = 0 on the top row of a texture
+        }
+    }
+    const int row = longitudeSegments + 1;
+    for (int lat = 0; lat < latitudeSegments; ++lat)
+        for (int lon = 0; lon < longitudeSegments; ++lon)
+        {
+            const std::uint32_t a = std::uint32_t(lat * row + lon), b = a + 1, c = a + std::uint32_t(row),
+                                d = c + 1;
+            // Counter-clockwise seen from outside.
+            idx.insert(idx.end(), {a, b, d, a, d, c});
+        }
+    return m;
+}
+
+Mesh Mesh::Cube()
+{
+    Mesh m;
+    m.Name = "Cube";
+    m.SubMeshes.emplace_back();
+    const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const glm::vec3& n : normals)
+    {
+        const glm::vec3 t = std::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+        const glm::vec3 b = glm::cross(n, t);
+        const auto base = std::uint32_t(m.Positions.size());
+        const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (auto& c : corners)
+        {
+            m.Positions.push_back(0.5f * (n + c.x * t + c.y * b));
+            m.Normals.push_back(n);
+            m.Uv.emplace_back(c.x * 0.5f + 0.5f, 0.5f - c.y * 0.5f);
+        }
+        // t x b = n, so (t, b) corners run counter-clockwise seen along -n: outward-facing.
+        m.SubMeshes[0].insert(m.SubMeshes[0].end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    return m;
+}
+
+Mesh Mesh::Quad()
+{
+    Mesh m;
+    m.Name = "Quad";
+    m.Positions = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    m.Normals.assign(4, glm::vec3(0, 0, -1));
+    // Seen from -z, +x is on the left: u runs the other way so the image reads unmirrored.
+    m.Uv = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
+    m.SubMeshes = {{0, 2, 1, 0, 3, 2}};
+    return m;
+}
+} // namespace engine::render

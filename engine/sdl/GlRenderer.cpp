@@ -1,0 +1,748 @@
+#include "engine/sdl/GlRenderer.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FontAtlas.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldText.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace engine::sdl
+{
+using namespace engine::render;
+
+namespace
+{
+// Unused GPU copies are dropped after this many frames.
+constexpr long long EVICT_AFTER_FRAMES = 300;
+
+GLuint Compile(GLenum kind, const std::string& source, const std::string& name)
+{
+    GLuint s = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok)
+    {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Error(Format("Shader {0} does not compile: {1}", name, log));
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLenum DepthFunc(DepthTest t)
+{
+    switch (t)
+    {
+    case DepthTest::Always:
+        return GL_ALWAYS;
+    case DepthTest::Greater:
+        return GL_GREATER;
+    case DepthTest::Equal:
+        return GL_EQUAL;
+    case DepthTest::LessEqual:
+        break;
+    }
+    return GL_LEQUAL;
+}
+
+void SetColor(GLint location, const Color& c)
+{
+    glUniform4f(location, c.r, c.g, c.b, c.a);
+}
+
+Color Multiply(const Color& a, const Color& b)
+{
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+} // namespace
+
+GlRenderer::GlRenderer(Engine& engine) : _engine(engine)
+{
+    _quadMesh = std::make_unique<Mesh>(Mesh::Quad());
+    _particleMesh = std::make_unique<Mesh>();
+    _timerQueries = epoxy_gl_version() >= 33 || epoxy_has_gl_extension("GL_ARB_timer_query");
+    if (_timerQueries) glGenQueries(QUERIES, _queries.data());
+    _onBeforeFrame = engine.OnBeforeFrame.Subscribe([this] { BeginFrame(); });
+    _onRender = engine.OnRender.Subscribe([this] { Render(); });
+}
+
+GlRenderer::~GlRenderer()
+{
+    for (auto& [name, p] : _programs)
+        glDeleteProgram(p.Id);
+    for (auto& [id, m] : _meshes)
+    {
+        glDeleteVertexArrays(1, &m.Vao);
+        glDeleteBuffers(GLsizei(m.Vbo.size()), m.Vbo.data());
+        glDeleteBuffers(1, &m.Ebo);
+    }
+    for (auto& [id, t] : _textures)
+        glDeleteTextures(1, &t.Id);
+    for (auto& [id, t] : _atlases)
+        glDeleteTextures(1, &t.Id);
+    for (auto& [id, t] : _targets)
+        ReleaseTarget(t);
+    ReleaseTarget(_scene);
+    if (_timerQueries) glDeleteQueries(QUERIES, _queries.data());
+}
+
+GlRenderer::Program* GlRenderer::GetProgram(const std::string& name)
+{
+    const std::uint64_t revision = ShaderLibrary::Revision();
+    auto it = _programs.find(name);
+    if (it != _programs.end() && it->second.Revision == revision)
+        return it->second.Id ? &it->second : nullptr;
+    const ShaderSource* source = ShaderLibrary::Find(name);
+    if (!source)
+    {
+        if (it == _programs.end()) Log::Error("No shader named " + name + "; drawing with Standard");
+        _programs[name] = Program{};
+        _programs[name].Revision = revision;
+        return name == "Standard" ? nullptr : GetProgram("Standard");
+    }
+    Program p;
+    p.Revision = revision;
+    p.Source = *source;
+    GLuint vs = Compile(GL_VERTEX_SHADER, source->Vertex, name);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, source->Fragment, name);
+    if (vs && fs)
+    {
+        p.Id = glCreateProgram();
+        glAttachShader(p.Id, vs);
+        glAttachShader(p.Id, fs);
+        glLinkProgram(p.Id);
+        GLint ok = 0;
+        glGetProgramiv(p.Id, GL_LINK_STATUS, &ok);
+        if (!ok)
+        {
+            char log[2048];
+            glGetProgramInfoLog(p.Id, sizeof log, nullptr, log);
+            Log::Error(Format("Shader {0} does not link: {1}", name, log));
+            glDeleteProgram(p.Id);
+            p.Id = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    if (p.Id)
+    {
+        GLint count = 0;
+        glGetProgramiv(p.Id, GL_ACTIVE_UNIFORMS, &count);
+        for (GLint i = 0; i < count; ++i)
+        {
+            char buf[128];
+            GLint size = 0;
+            GLenum type = 0;
+            glGetActiveUniform(p.Id, GLuint(i), sizeof buf, nullptr, &size, &type, buf);
+            const std::string uname = buf;
+            const GLint loc = glGetUniformLocation(p.Id, buf);
+            if (uname.rfind("u_", 0) != 0) p.MaterialUniforms.push_back({loc, type, uname});
+        }
+        p.Model = glGetUniformLocation(p.Id, "u_Model");
+        p.View = glGetUniformLocation(p.Id, "u_View");
+        p.Projection = glGetUniformLocation(p.Id, "u_Projection");
+        p.NormalMatrix = glGetUniformLocation(p.Id, "u_NormalMatrix");
+        p.LightDirection = glGetUniformLocation(p.Id, "u_LightDirection");
+        p.LightColor = glGetUniformLocation(p.Id, "u_LightColor");
+        p.Ambient = glGetUniformLocation(p.Id, "u_Ambient");
+        p.Time = glGetUniformLocation(p.Id, "u_Time");
+    }
+    if (it != _programs.end() && it->second.Id) glDeleteProgram(it->second.Id);
+    auto& slot = _programs[name] = std::move(p);
+    return slot.Id ? &slot : nullptr;
+}
+
+GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh)
+{
+    GpuMesh& g = _meshes[mesh.Id()];
+    g.LastUsed = _frame;
+    if (g.Revision == mesh.Revision()) return g;
+    if (!g.Vao)
+    {
+        glGenVertexArrays(1, &g.Vao);
+        glGenBuffers(GLsizei(g.Vbo.size()), g.Vbo.data());
+        glGenBuffers(1, &g.Ebo);
+    }
+    g.Revision = mesh.Revision();
+    glBindVertexArray(g.Vao);
+    auto attribute =
+        [&](GLuint index, const void* data, std::size_t count, int components, const float* fallback)
+    {
+        if (count == mesh.VertexCount() && count > 0)
+        {
+            glBindBuffer(GL_ARRAY_BUFFER, g.Vbo[index]);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * std::size_t(components) * sizeof(float)), data,
+                         GL_DYNAMIC_DRAW);
+            glEnableVertexAttribArray(index);
+            glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, 0, nullptr);
+        }
+        else
+        {
+            glDisableVertexAttribArray(index);
+            glVertexAttrib4fv(index, fallback);
+        }
+    };
+    static const float zero[4] = {0, 0, 1, 1}, one[4] = {1, 1, 1, 1};
+    attribute(0, mesh.Positions.data(), mesh.Positions.size(), 3, zero);
+    attribute(1, mesh.Normals.data(), mesh.Normals.size(), 3, zero);
+    attribute(2, mesh.Uv.data(), mesh.Uv.size(), 2, zero);
+    attribute(3, mesh.Uv2.data(), mesh.Uv2.size(), 2, zero);
+    attribute(4, mesh.Colors.data(), mesh.Colors.size(), 4, one);
+    std::vector<std::uint32_t> all;
+    g.SubMeshes.clear();
+    for (const auto& s : mesh.SubMeshes)
+    {
+        g.SubMeshes.emplace_back(all.size() * sizeof(std::uint32_t), GLsizei(s.size()));
+        all.insert(all.end(), s.begin(), s.end());
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(std::uint32_t)), all.data(),
+                 GL_DYNAMIC_DRAW);
+    glBindVertexArray(0);
+    return g;
+}
+
+GLuint GlRenderer::TextureOf(const Texture& texture)
+{
+    GpuTexture& t = _textures[texture.Id()];
+    t.LastUsed = _frame;
+    if (t.Revision == texture.Revision()) return t.Id;
+    if (!t.Id) glGenTextures(1, &t.Id);
+    t.Revision = texture.Revision();
+    glBindTexture(GL_TEXTURE_2D, t.Id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture.Pixels().data());
+    const bool point = texture.Filter == FilterMode::Point;
+    if (texture.Mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    texture.Mipmaps ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR)
+                                    : (point ? GL_NEAREST : GL_LINEAR));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+    const GLint wrap = texture.Wrap == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return t.Id;
+}
+
+GLuint GlRenderer::TextureOf(const FontAtlas& atlas)
+{
+    GpuTexture& t = _atlases[&atlas];
+    if (t.Revision == atlas.Revision()) return t.Id;
+    if (!t.Id) glGenTextures(1, &t.Id);
+    t.Revision = atlas.Revision();
+    glBindTexture(GL_TEXTURE_2D, t.Id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Width(), atlas.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.Pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t.Id;
+}
+
+void GlRenderer::ApplyState(const ShaderSource& s, const Material& m)
+{
+    // Software drivers pay for every state call: only changes are sent.
+    auto changed = [](int& cached, int value)
+    {
+        if (cached == value) return false;
+        cached = value;
+        return true;
+    };
+    if (changed(_state.Blend, int(s.Blend)))
+    {
+        if (s.Blend == BlendMode::Opaque)
+            glDisable(GL_BLEND);
+        else
+        {
+            glEnable(GL_BLEND);
+            if (s.Blend == BlendMode::Alpha)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            else
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        }
+    }
+    if (changed(_state.Cull, int(s.Cull)))
+    {
+        if (s.Cull == CullMode::Off)
+            glDisable(GL_CULL_FACE);
+        else
+        {
+            glEnable(GL_CULL_FACE);
+            glCullFace(s.Cull == CullMode::Back ? GL_BACK : GL_FRONT);
+        }
+    }
+    const DepthTest depth = m.HasFloat("_ZTest") ? DepthTest(int(m.GetFloat("_ZTest"))) : s.Depth;
+    if (changed(_state.Depth, int(depth))) glDepthFunc(DepthFunc(depth));
+    if (changed(_state.DepthWrite, s.DepthWrite)) glDepthMask(s.DepthWrite ? GL_TRUE : GL_FALSE);
+    if (changed(_state.ColorWrite, s.ColorWrite))
+    {
+        const GLboolean color = s.ColorWrite ? GL_TRUE : GL_FALSE;
+        glColorMask(color, color, color, color);
+    }
+    const int stencil = s.StencilWrite ? 1 : s.StencilOutside ? 2 : 0;
+    if (changed(_state.Stencil, stencil))
+    {
+        if (stencil == 0)
+            glDisable(GL_STENCIL_TEST);
+        else
+        {
+            glEnable(GL_STENCIL_TEST);
+            if (stencil == 1)
+            {
+                glStencilFunc(GL_ALWAYS, 1, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+            }
+            else
+            {
+                glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            }
+        }
+    }
+}
+
+std::size_t GlRenderer::DrawBatch(std::size_t first, const glm::mat4& view, const glm::mat4& projection)
+{
+    const render::DrawItem& head = _items[first];
+    const RendererKind kind = head.Source->Kind();
+    const Texture* sprite =
+        kind == RendererKind::Sprite ? static_cast<SpriteRenderer*>(head.Source)->Sprite.get() : nullptr;
+    std::size_t end = first + 1;
+    while (end < _items.size())
+    {
+        const render::DrawItem& next = _items[end];
+        if (next.Source->Kind() != kind || next.Queue != head.Queue || !next.Mat->DrawsLike(*head.Mat)) break;
+        if (kind == RendererKind::Sprite && static_cast<SpriteRenderer*>(next.Source)->Sprite.get() != sprite)
+            break;
+        end++;
+    }
+    if (_batchesUsed == _batches.size()) _batches.push_back(std::make_unique<Mesh>());
+    Mesh& batch = *_batches[_batchesUsed++];
+    batch.Positions.clear();
+    batch.Normals.clear();
+    batch.Uv.clear();
+    batch.Colors.clear();
+    batch.SubMeshes.assign(1, {});
+    auto& indices = batch.SubMeshes[0];
+    for (std::size_t i = first; i < end; ++i)
+    {
+        Renderer& r = *_items[i].Source;
+        const auto base = std::uint32_t(batch.Positions.size());
+        if (kind == RendererKind::Line)
+        {
+            // The width multiplier goes into the widths, so the batch draws with a multiplier of 1.
+            auto& line = static_cast<LineRenderer&>(r);
+            const Mesh& g = line.Geometry();
+            const glm::mat4 world = line.UseWorldSpace ? glm::mat4(1.0f) : r.Transform().LocalToWorldMatrix();
+            for (std::size_t v = 0; v < g.Positions.size(); ++v)
+            {
+                batch.Positions.push_back(glm::vec3(world * glm::vec4(g.Positions[v], 1.0f)));
+                batch.Normals.push_back(glm::mat3(world) * g.Normals[v]);
+                batch.Uv.emplace_back(g.Uv[v].x, g.Uv[v].y * line.WidthMultiplier);
+                batch.Colors.push_back(g.Colors[v]);
+            }
+            for (auto index : g.SubMeshes[0])
+                indices.push_back(base + index);
+        }
+        else
+        {
+            auto& s = static_cast<SpriteRenderer&>(r);
+            const glm::mat4 world = glm::scale(
+                r.Transform().LocalToWorldMatrix(),
+                glm::vec3(s.Size.x * (s.FlipX ? -1.0f : 1.0f), s.Size.y * (s.FlipY ? -1.0f : 1.0f), 1.0f));
+            const glm::vec4 tint = s.Tint.ToVec4();
+            for (std::size_t v = 0; v < _quadMesh->Positions.size(); ++v)
+            {
+                batch.Positions.push_back(glm::vec3(world * glm::vec4(_quadMesh->Positions[v], 1.0f)));
+                batch.Normals.push_back(_quadMesh->Normals[v]);
+                batch.Uv.push_back(_quadMesh->Uv[v]);
+                batch.Colors.push_back(tint);
+            }
+            for (auto index : _quadMesh->SubMeshes[0])
+                indices.push_back(base + index);
+        }
+    }
+    batch.MarkChanged();
+    DrawOverrides o;
+    o.MainTexture = sprite;
+    Draw(Upload(batch), 0, *head.Mat, glm::mat4(1.0f), view, projection, o);
+    return end;
+}
+
+void GlRenderer::Draw(GpuMesh& mesh, int subMesh, const Material& material, const glm::mat4& model,
+                      const glm::mat4& view, const glm::mat4& projection, const DrawOverrides& overrides)
+{
+    if (subMesh < 0 || subMesh >= int(mesh.SubMeshes.size()) ||
+        mesh.SubMeshes[std::size_t(subMesh)].second == 0)
+        return;
+    Program* p = GetProgram(material.Shader);
+    if (!p) return;
+    ApplyState(p->Source, material);
+    if (_currentProgram != p->Id)
+    {
+        glUseProgram(p->Id);
+        _currentProgram = p->Id;
+    }
+    glUniformMatrix4fv(p->Model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix4fv(p->View, 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(p->Projection, 1, GL_FALSE, glm::value_ptr(projection));
+    if (p->NormalMatrix >= 0)
+    {
+        const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUniformMatrix3fv(p->NormalMatrix, 1, GL_FALSE, glm::value_ptr(n));
+    }
+    const Lighting& light = _engine.System<RenderSystem>().Light;
+    if (p->LightDirection >= 0)
+        glUniform3fv(p->LightDirection, 1, glm::value_ptr(glm::normalize(light.Direction)));
+    if (p->LightColor >= 0) SetColor(p->LightColor, light.LightColor);
+    if (p->Ambient >= 0) SetColor(p->Ambient, light.Ambient);
+    if (p->Time >= 0) glUniform1f(p->Time, float(_engine.Time().Time));
+    int unit = 0;
+    for (const Uniform& u : p->MaterialUniforms)
+    {
+        switch (u.Type)
+        {
+        case GL_SAMPLER_2D:
+        {
+            GLuint tex = 0;
+            if (u.Name == "_MainTex" && overrides.Atlas)
+                tex = TextureOf(*overrides.Atlas);
+            else if (u.Name == "_MainTex" && overrides.MainTexture)
+                tex = TextureOf(*overrides.MainTexture);
+            else if (const auto& t = material.GetTexture(u.Name))
+                tex = TextureOf(*t);
+            else
+                tex = TextureOf(*_engine.System<RenderSystem>().WhiteTexture());
+            glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glUniform1i(u.Location, unit);
+            unit++;
+            break;
+        }
+        case GL_FLOAT_VEC4:
+        {
+            if (material.HasVector(u.Name))
+            {
+                const glm::vec4 v = material.GetVector(u.Name);
+                glUniform4f(u.Location, v.x, v.y, v.z, v.w);
+                break;
+            }
+            Color c = material.GetColor(u.Name);
+            if (u.Name == "_Color") c = Multiply(c, overrides.Tint);
+            SetColor(u.Location, c);
+            break;
+        }
+        case GL_FLOAT:
+            glUniform1f(u.Location,
+                        u.Name == "_WidthMultiplier" ? overrides.WidthMultiplier : material.GetFloat(u.Name));
+            break;
+        default:
+            break;
+        }
+    }
+    glBindVertexArray(mesh.Vao);
+    const auto& [offset, count] = mesh.SubMeshes[std::size_t(subMesh)];
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset));
+}
+
+void GlRenderer::DrawItem(const render::DrawItem& item, const Camera& camera, const glm::mat4& view,
+                          const glm::mat4& projection)
+{
+    Renderer& r = *item.Source;
+    const glm::mat4 world = r.Transform().LocalToWorldMatrix();
+    DrawOverrides o;
+    switch (r.Kind())
+    {
+    case RendererKind::Mesh:
+    {
+        const Mesh* mesh = static_cast<MeshRenderer&>(r).GetMesh();
+        Draw(Upload(*mesh), item.SubMesh, *item.Mat, world, view, projection, o);
+        break;
+    }
+    case RendererKind::Sprite:
+    {
+        auto& s = static_cast<SpriteRenderer&>(r);
+        o.MainTexture = s.Sprite.get();
+        o.Tint = s.Tint;
+        const glm::vec3 scale(s.Size.x * (s.FlipX ? -1.0f : 1.0f), s.Size.y * (s.FlipY ? -1.0f : 1.0f), 1.0f);
+        Draw(Upload(*_quadMesh), 0, *item.Mat, glm::scale(world, scale), view, projection, o);
+        break;
+    }
+    case RendererKind::Line:
+    {
+        auto& l = static_cast<LineRenderer&>(r);
+        o.WidthMultiplier = l.WidthMultiplier;
+        Draw(Upload(l.Geometry()), 0, *item.Mat, l.UseWorldSpace ? glm::mat4(1.0f) : world, view, projection,
+             o);
+        break;
+    }
+    case RendererKind::Text:
+    {
+        auto& t = static_cast<WorldText&>(r);
+        if (t.HavePropertiesChanged()) t.ForceMeshUpdate();
+        if (!t.GetFont() || t.Characters().empty()) break;
+        o.Atlas = &t.GetFont()->Atlas();
+        Draw(Upload(t.GetMesh()), 0, *item.Mat, world, view, projection, o);
+        break;
+    }
+    case RendererKind::Particles:
+    {
+        auto& ps = static_cast<ParticleSystem&>(r);
+        if (ps.ParticleCount() == 0) break;
+        // Quads facing the camera, built here each frame: the camera's screen right and up in the world.
+        const glm::vec3 right = -camera.Transform().Right(), up = camera.Transform().Up();
+        Mesh& m = *_particleMesh;
+        m.Positions.clear();
+        m.Uv.clear();
+        m.Colors.clear();
+        m.SubMeshes.assign(1, {});
+        for (const Particle& p : ps.Particles())
+        {
+            const auto base = std::uint32_t(m.Positions.size());
+            const float h = p.Size * 0.5f;
+            const glm::vec4 c = ps.ColorAt(p).ToVec4();
+            const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (const auto& k : corners)
+            {
+                m.Positions.push_back(p.Position + (right * k.x + up * k.y) * h);
+                m.Uv.emplace_back(k * 0.5f + 0.5f);
+                m.Colors.push_back(c);
+            }
+            m.SubMeshes[0].insert(m.SubMeshes[0].end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+        m.MarkChanged();
+        Draw(Upload(m), 0, *item.Mat, glm::mat4(1.0f), view, projection, o);
+        break;
+    }
+    }
+}
+
+void GlRenderer::EnsureTarget(Target& t, int width, int height)
+{
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (t.Fbo && t.Width == width && t.Height == height) return;
+    ReleaseTarget(t);
+    t.Width = width;
+    t.Height = height;
+    glGenFramebuffers(1, &t.Fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.Fbo);
+    glGenTextures(1, &t.Color);
+    glBindTexture(GL_TEXTURE_2D, t.Color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.Color, 0);
+    glGenRenderbuffers(1, &t.Depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.Depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.Depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Error(Format("Render buffer {0}x{1} is incomplete", width, height));
+}
+
+void GlRenderer::ReleaseTarget(Target& t)
+{
+    if (t.Fbo) glDeleteFramebuffers(1, &t.Fbo);
+    if (t.Color) glDeleteTextures(1, &t.Color);
+    if (t.Depth) glDeleteRenderbuffers(1, &t.Depth);
+    t = Target{};
+}
+
+void GlRenderer::BeginFrame()
+{
+    _frameStart = std::chrono::steady_clock::now();
+}
+
+void GlRenderer::RenderCamera(Camera& camera)
+{
+    Target* target = &_scene;
+    if (camera.TargetTexture)
+    {
+        target = &_targets[camera.TargetTexture->Id()];
+        EnsureTarget(*target, camera.TargetTexture->Width(), camera.TargetTexture->Height());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target->Fbo);
+    glViewport(0, 0, target->Width, target->Height);
+    if (camera.Clear != ClearFlags::Nothing)
+    {
+        _state.DepthWrite = _state.ColorWrite = -1;
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(0xFF);
+        GLbitfield bits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+        if (camera.Clear == ClearFlags::SolidColor)
+        {
+            const Color& c = camera.BackgroundColor;
+            glClearColor(c.r, c.g, c.b, c.a);
+            bits |= GL_COLOR_BUFFER_BIT;
+        }
+        glClear(bits);
+    }
+    const glm::mat4 view = camera.ViewMatrix();
+    const glm::mat4 projection = camera.ProjectionMatrix();
+    _engine.System<RenderSystem>().DrawList(camera, _items);
+    for (std::size_t i = 0; i < _items.size();)
+    {
+        const RendererKind kind = _items[i].Source->Kind();
+        if (kind == RendererKind::Line || kind == RendererKind::Sprite)
+            i = DrawBatch(i, view, projection);
+        else
+            DrawItem(_items[i++], camera, view, projection);
+    }
+    if (camera.TargetTexture)
+    {
+        // The CPU copy, so screenshots and tests read what was drawn.
+        Texture& pixels = camera.TargetTexture->Pixels();
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, target->Width, target->Height, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels.MutablePixels().data());
+        camera.TargetTexture->RenderedFrame = _engine.Time().FrameCount;
+    }
+}
+
+void GlRenderer::Render()
+{
+    _frame++;
+    RenderSystem& rs = _engine.System<RenderSystem>();
+    const int width = std::max(1, _engine.Screen().Width), height = std::max(1, _engine.Screen().Height);
+    EnsureTarget(_scene, std::max(1, int(float(width) * rs.WidthScale() + 0.5f)),
+                 std::max(1, int(float(height) * rs.HeightScale() + 0.5f)));
+    // GPU time by timer queries a few frames deep; a frame whose query slot is still busy goes untimed.
+    bool timing = false;
+    if (_timerQueries)
+    {
+        ReadTimings();
+        timing = !_queryPending[std::size_t(_queryIndex)];
+        if (timing) glBeginQuery(GL_TIME_ELAPSED, _queries[std::size_t(_queryIndex)]);
+    }
+
+    _currentProgram = 0;
+    _batchesUsed = 0;
+    _state = StateCache{};
+    glEnable(GL_DEPTH_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, _scene.Fbo);
+    glViewport(0, 0, _scene.Width, _scene.Height);
+    const std::vector<Camera*> cameras = rs.Cameras();
+    if (cameras.empty())
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    for (Camera* camera : cameras)
+    {
+        if (!camera->IsAlive() || !camera->IsActiveAndEnabled()) continue;
+        RenderCamera(*camera);
+        camera->OnPostRender.Raise(*camera);
+    }
+    glDisable(GL_STENCIL_TEST);
+    _state = StateCache{};
+    glBindFramebuffer(GL_FRAMEBUFFER, _scene.Fbo);
+    glViewport(0, 0, _scene.Width, _scene.Height);
+    if (OnOverlay) OnOverlay(*this, _scene.Width, _scene.Height);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.Fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, _scene.Width, _scene.Height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    const double cpu =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _frameStart).count();
+    if (timing)
+    {
+        glEndQuery(GL_TIME_ELAPSED);
+        _queryCpu[std::size_t(_queryIndex)] = cpu;
+        _queryPending[std::size_t(_queryIndex)] = true;
+        _queryIndex = (_queryIndex + 1) % QUERIES;
+        ReadTimings();
+    }
+    else if (!_timerQueries)
+        rs.PushFrameTiming({cpu, 0.0});
+    if (_frame % 60 == 0) Evict();
+}
+
+void GlRenderer::ReadTimings()
+{
+    // Oldest first, so timings arrive in frame order.
+    for (int k = 0; k < QUERIES; ++k)
+    {
+        const auto i = std::size_t((_queryIndex + k) % QUERIES);
+        if (!_queryPending[i]) continue;
+        GLint ready = 0;
+        glGetQueryObjectiv(_queries[i], GL_QUERY_RESULT_AVAILABLE, &ready);
+        if (!ready) break;
+        GLuint64 ns = 0;
+        glGetQueryObjectui64v(_queries[i], GL_QUERY_RESULT, &ns);
+        _queryPending[i] = false;
+        _engine.System<RenderSystem>().PushFrameTiming({_queryCpu[i], double(ns) / 1e6});
+    }
+}
+
+void GlRenderer::Evict()
+{
+    for (auto it = _meshes.begin(); it != _meshes.end();)
+    {
+        if (_frame - it->second.LastUsed > EVICT_AFTER_FRAMES)
+        {
+            glDeleteVertexArrays(1, &it->second.Vao);
+            glDeleteBuffers(GLsizei(it->second.Vbo.size()), it->second.Vbo.data());
+            glDeleteBuffers(1, &it->second.Ebo);
+            it = _meshes.erase(it);
+        }
+        else
+            ++it;
+    }
+    for (auto it = _textures.begin(); it != _textures.end();)
+    {
+        if (_frame - it->second.LastUsed > EVICT_AFTER_FRAMES)
+        {
+            glDeleteTextures(1, &it->second.Id);
+            it = _textures.erase(it);
+        }
+        else
+            ++it;
+    }
+}
+
+bool GlRenderer::SaveScreenshot(const std::string& file)
+{
+    if (!_scene.Fbo)
+    {
+        Log::Error("No frame has been drawn to save as " + file);
+        return false;
+    }
+    Texture image(_scene.Width, _scene.Height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.Fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, _scene.Width, _scene.Height, GL_RGBA, GL_UNSIGNED_BYTE, image.MutablePixels().data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    image.FlipVertically();
+    // The window shows no transparency; keep the file opaque too.
+    auto& px = image.MutablePixels();
+    for (std::size_t i = 3; i < px.size(); i += 4)
+        px[i] = 255;
+    if (!image.SavePng(file))
+    {
+        Log::Error("Cannot write the screenshot " + file);
+        return false;
+    }
+    return true;
+}
+} // namespace engine::sdl

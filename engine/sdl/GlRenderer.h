@@ -1,0 +1,146 @@
+#pragma once
+// Draws the render model with OpenGL 3.3 core: every enabled camera in depth order into its target or the
+// scene buffer, which is sized by the render scale and stretched onto the window. Shaders come from the
+// shader library by name, compiled on first use; meshes and textures are uploaded when first drawn and
+// again when their revision changes. Reports frame timings (CPU from our clock, GPU from timer queries).
+#include "engine/Event.h"
+#include "engine/render/IRenderBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/ShaderLibrary.h"
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine
+{
+class Engine;
+}
+
+namespace engine::render
+{
+class Camera;
+class FontAtlas;
+class Mesh;
+class RenderTarget;
+class Renderer;
+} // namespace engine::render
+
+namespace engine::sdl
+{
+class GlRenderer : public render::IRenderBackend
+{
+public:
+    // Needs a current OpenGL 3.3 context.
+    explicit GlRenderer(Engine& engine);
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    void Finish() override { glFinish(); }
+    bool SaveScreenshot(const std::string& file) override;
+
+    // Drawn after the cameras, in window pixels over the whole buffer (the canvas).
+    std::function<void(GlRenderer&, int width, int height)> OnOverlay;
+
+    // Per-draw values that do not come from the material.
+    struct DrawOverrides
+    {
+        const render::Texture* MainTexture = nullptr;
+        const render::FontAtlas* Atlas = nullptr;
+        Color Tint = Color::White();
+        float WidthMultiplier = 1;
+    };
+    struct GpuMesh
+    {
+        GLuint Vao = 0;
+        std::array<GLuint, 5> Vbo{};
+        GLuint Ebo = 0;
+        std::vector<std::pair<std::size_t, GLsizei>> SubMeshes; // byte offset, index count
+        std::uint64_t Revision = ~0ull;
+        long long LastUsed = 0;
+    };
+    // For the overlay: uploads when needed and draws one sub-mesh.
+    GpuMesh& Upload(const render::Mesh& mesh);
+    void Draw(GpuMesh& mesh, int subMesh, const render::Material& material, const glm::mat4& model,
+              const glm::mat4& view, const glm::mat4& projection, const DrawOverrides& overrides);
+    GLuint TextureOf(const render::Texture& texture);
+    GLuint TextureOf(const render::FontAtlas& atlas);
+
+private:
+    struct Uniform
+    {
+        GLint Location = -1;
+        GLenum Type = 0;
+        std::string Name;
+    };
+    struct Program
+    {
+        GLuint Id = 0;
+        std::uint64_t Revision = 0;
+        render::ShaderSource Source;
+        std::vector<Uniform> MaterialUniforms;
+        GLint Model = -1, View = -1, Projection = -1, NormalMatrix = -1, LightDirection = -1, LightColor = -1,
+              Ambient = -1, Time = -1;
+    };
+    struct GpuTexture
+    {
+        GLuint Id = 0;
+        std::uint64_t Revision = ~0ull;
+        long long LastUsed = 0;
+    };
+    struct Target
+    {
+        GLuint Fbo = 0, Color = 0, Depth = 0;
+        int Width = 0, Height = 0;
+    };
+
+    void BeginFrame();
+    void Render();
+    void RenderCamera(render::Camera& camera);
+    void DrawItem(const render::DrawItem& item, const render::Camera& camera, const glm::mat4& view,
+                  const glm::mat4& projection);
+    // Merges a run of line or sprite draws that draw alike into one mesh; returns one past the run.
+    std::size_t DrawBatch(std::size_t first, const glm::mat4& view, const glm::mat4& projection);
+    Program* GetProgram(const std::string& name);
+    void ApplyState(const render::ShaderSource& s, const render::Material& m);
+    void EnsureTarget(Target& t, int width, int height);
+    void ReleaseTarget(Target& t);
+    void ReadTimings();
+    void Evict();
+
+    Engine& _engine;
+    ScopedConnection _onBeforeFrame;
+    ScopedConnection _onRender;
+    std::unordered_map<std::string, Program> _programs;
+    std::unordered_map<std::uint64_t, GpuMesh> _meshes;
+    std::unordered_map<std::uint64_t, GpuTexture> _textures;
+    std::unordered_map<const render::FontAtlas*, GpuTexture> _atlases;
+    std::unordered_map<std::uint64_t, Target> _targets;
+    std::vector<render::DrawItem> _items;
+    std::unique_ptr<render::Mesh> _quadMesh;
+    std::unique_ptr<render::Mesh> _particleMesh;
+    std::vector<std::unique_ptr<render::Mesh>> _batches;
+    std::size_t _batchesUsed = 0;
+    struct StateCache
+    {
+        int Blend = -1, Cull = -1, Depth = -1, DepthWrite = -1, ColorWrite = -1, Stencil = -1;
+    } _state;
+    Target _scene;
+    long long _frame = 0;
+    std::chrono::steady_clock::time_point _frameStart;
+    static constexpr int QUERIES = 4;
+    std::array<GLuint, QUERIES> _queries{};
+    std::array<double, QUERIES> _queryCpu{};
+    std::array<bool, QUERIES> _queryPending{};
+    int _queryIndex = 0;
+    bool _timerQueries = false;
+    GLuint _currentProgram = 0;
+};
+} // namespace engine::sdl

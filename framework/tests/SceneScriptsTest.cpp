@@ -1,0 +1,149 @@
+#include "engine/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/HeadlessRenderer.h"
+#include "engine/render/WorldText.h"
+#include "engine/testing/TestEngine.h"
+#include "framework/CameraScripts.h"
+#include "framework/PetSpawnTest.h"
+#include "framework/TweenableObject/BendText.h"
+#include "framework/XAL/Utility/ScreenshotHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace engine;
+
+namespace
+{
+TEST(AutoRotateTest, OnlyYTurnsAboutTheLocalUpAtFiveDegreesASecond)
+{
+    engine::testing::TestEngine engine;
+    GameObject* o = engine->CreateObject("Spinner");
+    o->Transform().SetLocalEulerAngles({90, 0, 0}); // tilted, so its local up is not the world's
+    auto* r = o->AddComponent<AutoRotate>();
+    r->RotateOnX = r->RotateOnZ = false;
+    const glm::vec3 up = o->Transform().Up();
+    engine.Seconds(2);
+    // Turning about its own up leaves the up where it was and turns the forward by 10 degrees.
+    EXPECT_LT(glm::distance(o->Transform().Up(), up), 1e-4f);
+    const glm::quat turn = glm::inverse(engine::EulerToQuat({90, 0, 0})) * o->Transform().LocalRotation();
+    EXPECT_NEAR(glm::degrees(glm::angle(turn)), 10, 0.05f);
+}
+
+TEST(PetSpawnTestTest, FiveTemplatesInTwoColumnsMakeRowsOfTwoTwoAndOne)
+{
+    engine::testing::TestEngine engine(GLOBKINS_TEST_DATA_DIR);
+    auto* spawner = engine->CreateObject("Spawner")->AddComponent<PetSpawnTest>();
+    spawner->pets.assign(5, "Templates/Pet");
+    spawner->columns = 2;
+    spawner->size = 0.5f;
+    engine.Frames(1);
+    std::vector<glm::vec3> at;
+    for (auto& root : engine->ActiveScene()->Roots())
+        if (root->Name() == "Pet") at.push_back(root->Transform().Position());
+    ASSERT_EQ(at.size(), 5u);
+    // First at left 0.5 x (2 - 1), up 0.5 x 5 / 2.
+    const glm::vec3 first(-0.5f, 1.25f, 0);
+    const glm::vec3 expected[] = {first, first + glm::vec3(1, 0, 0), first - glm::vec3(0, 1, 0),
+                                  first + glm::vec3(1, -1, 0), first - glm::vec3(0, 2, 0)};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_LT(glm::distance(at[i], expected[i]), 1e-5f) << i;
+    EXPECT_EQ(engine->Find("Pet")->Transform().LocalScale(), glm::vec3(0.5f));
+}
+
+TEST(BendTextTest, StraightUntilActiveThenBentOnTheNextFrame)
+{
+    engine::testing::TestEngine engine;
+    GameObject* o = engine->CreateObject("Title");
+    auto* text = o->AddComponent<render::WorldText>();
+    text->SetText("GLOBKINS");
+    auto* bend = o->AddComponent<TweenableObject::BendText>();
+    bend->isActive = false;
+    bend->radius = 2;
+    bend->spread = 120;
+    engine.Frames(1);
+    auto depthRange = [&]
+    {
+        float lo = 1e9f, hi = -1e9f;
+        for (auto& p : text->GetMesh().Positions)
+        {
+            lo = std::min(lo, p.z);
+            hi = std::max(hi, p.z);
+        }
+        return hi - lo;
+    };
+    ASSERT_FALSE(text->Characters().empty());
+    EXPECT_NEAR(depthRange(), 0, 1e-5f);
+
+    bend->isActive = true;
+    engine.Frames(1);
+    EXPECT_GT(depthRange(), 0.1f);
+    // The middle of the text stays at the circle's nearest point, the ends curve away to +z.
+    const glm::vec3 mid = bend->CalcPositionFromCircle(0.5f);
+    EXPECT_NEAR(mid.x, 0, 1e-5f);
+    EXPECT_NEAR(mid.z, 0, 1e-5f);
+    EXPECT_GT(bend->CalcPositionFromCircle(0).z, 0.5f);
+    bend->flip = true;
+    engine.Frames(1);
+    EXPECT_LT(bend->CalcPositionFromCircle(0).z, -0.5f);
+
+    bend->SetEnabled(false);
+    EXPECT_NEAR(depthRange(), 0, 1e-5f);
+    EXPECT_LT(bend->_minY, bend->_maxY);
+}
+
+TEST(ScreenshotHandlerTest, RendersTheCameraIntoATargetAndWritesUnderScreens)
+{
+    engine::testing::TestEngine engine;
+    render::HeadlessRenderer headless(*engine);
+    LogCapture log;
+    GameObject* cam = engine->CreateObject("Main Camera");
+    auto* camera = cam->AddComponent<render::Camera>();
+    camera->BackgroundColor = Color(0, 1, 0, 1);
+    auto* shots = cam->AddComponent<XAL::Utility::ScreenshotHandler>();
+    EXPECT_EQ(XAL::Utility::ScreenshotHandler::instance, shots);
+
+    shots->TakeScreenshot(64, 32);
+    EXPECT_TRUE(shots->takeScreenshotOnNextFrame);
+    engine.Frames(1);
+    EXPECT_FALSE(shots->takeScreenshotOnNextFrame);
+    EXPECT_EQ(camera->TargetTexture, nullptr);
+    EXPECT_TRUE(log.Contains("Saved CameraScreenshot.png"));
+    const auto folder = engine.Data.Path() / "Screens";
+    std::vector<std::filesystem::path> files;
+    for (auto& f : std::filesystem::directory_iterator(folder))
+        files.push_back(f.path());
+    ASSERT_EQ(files.size(), 1u);
+    const std::string name = files[0].filename().string();
+    EXPECT_EQ(name.rfind("CameraScreenshot", 0), 0u);
+    EXPECT_NE(name.find("64_32.png"), std::string::npos);
+    const render::Texture image = render::Texture::LoadPng(files[0].string());
+    EXPECT_EQ(image.Width(), 64);
+    EXPECT_EQ(image.GetPixel(3, 3), Color(0, 1, 0, 1));
+}
+
+TEST(CameraConstraintTest, CopiesTheLensAndPositionItIsAskedTo)
+{
+    engine::testing::TestEngine engine;
+    GameObject* mainObject = engine->CreateObject("Main");
+    auto* main = mainObject->AddComponent<render::Camera>();
+    main->FieldOfView = 35;
+    main->OrthographicSize = 9;
+    main->Orthographic = true;
+    mainObject->Transform().SetPosition({1, 2, 3});
+    GameObject* followerObject = engine->CreateObject("Overlay");
+    auto* follower = followerObject->AddComponent<render::Camera>();
+    auto* constraint = followerObject->AddComponent<CameraConstraint>();
+    constraint->_followingCamera = main;
+    constraint->SaveFOV = true;
+    engine.Frames(1);
+    EXPECT_EQ(follower->FieldOfView, 35);
+    EXPECT_EQ(follower->OrthographicSize, 5); // not asked
+    EXPECT_TRUE(follower->Orthographic);      // always
+    EXPECT_EQ(followerObject->Transform().Position(), glm::vec3(0));
+    constraint->UpdatePos = true;
+    engine.Frames(1);
+    EXPECT_EQ(followerObject->Transform().Position(), glm::vec3(1, 2, 3));
+}
+} // namespace

@@ -1,0 +1,83 @@
+#include "SaveTestSupport.h"
+#include "framework/BalanceMaster.h"
+#include "framework/GameplayEventBus.h"
+#include "framework/GlobalEventStatistics.h"
+
+#include <gtest/gtest.h>
+
+using namespace savetest;
+using Tavrin::Gameplay::GlobalEventStatistics;
+
+namespace
+{
+class FakeBus : public Tavrin::Gameplay::GameplayEventBus
+{
+    ENGINE_TYPE(FakeBus, Tavrin::Gameplay::GameplayEventBus)
+};
+ENGINE_REGISTER(FakeBus, "Test.FakeBus")
+} // namespace
+
+TEST(GlobalEventStatisticsTest, CountsEveryCodeFoundThroughTheBusBaseClass)
+{
+    engine::testing::TestEngine e;
+    World w(e);
+    auto* bus = w.Add(std::make_unique<FakeBus>());
+    w.Add(std::make_unique<GlobalEventStatistics>());
+    w.Start();
+    for (const char* code : {"player_fight", "player_fight", "player_fight", "player_fight_win", "nuke"})
+        bus->OnEventTriggered.Raise(std::string(code), std::vector<engine::Value>{});
+    EXPECT_EQ(GlobalEventStatistics::PlayerFightsCount(), 3);
+    EXPECT_EQ(GlobalEventStatistics::PlayerLevel(), 1);
+    EXPECT_EQ(GlobalEventStatistics::CountOf("nuke"), 1);
+    e.Frames(2);
+    auto stored = OnDisk().at("Slot0_GlobalEventStatistics");
+    EXPECT_EQ(stored.Find("player_fight")->AsInt(), 3);
+    EXPECT_EQ(stored.Find("nuke")->AsInt(), 1);
+}
+
+TEST(BalanceMasterTest, LawsAndLookups)
+{
+    using Tavrin::Gameplay::Base::BalanceMaster;
+    engine::testing::TestEngine e(GLOBKINS_TEST_DATA_DIR);
+    EXPECT_FLOAT_EQ(BalanceMaster::GetValue("geo", 0), 10.f);
+    EXPECT_FLOAT_EQ(BalanceMaster::GetValue("geo", 2), 22.5f);
+    EXPECT_FLOAT_EQ(BalanceMaster::GetValue("arith", 3), 1.75f);
+    EXPECT_FLOAT_EQ(BalanceMaster::GetValue("dup", 0), 1.f); // the earlier group wins
+    try
+    {
+        BalanceMaster::GetValue("nope", 1);
+        FAIL();
+    }
+    catch (const std::exception& ex)
+    {
+        EXPECT_STREQ(ex.what(), "Entry with id nope is not found!");
+    }
+}
+
+TEST(BalanceMasterTest, MissingAssetSaysSo)
+{
+    using Tavrin::Gameplay::Base::BalanceMaster;
+    engine::testing::TempDir empty;
+    engine::testing::TestEngine e(empty.Path());
+    EXPECT_THROW(
+        {
+            try
+            {
+                BalanceMaster::GetValue("costmult", 1);
+            }
+            catch (const std::exception& ex)
+            {
+                EXPECT_STREQ(ex.what(), "Balance file is not found!");
+                throw;
+            }
+        },
+        std::runtime_error);
+}
+
+TEST(DataBalanceTest, CommittedTableHasTheIdsTheGameReads)
+{
+    using Tavrin::Gameplay::Base::BalanceMaster;
+    engine::testing::TestEngine e;
+    for (const char* id : {"costmult", "incomemult", "rebellionmult"})
+        EXPECT_NE(BalanceMaster::GetEntry(id), nullptr) << id;
+}

@@ -1,0 +1,129 @@
+#include "SaveTestSupport.h"
+#include "engine/Log.h"
+#include "framework/timeactions/TimeActionHandler.h"
+
+#include <gtest/gtest.h>
+
+using namespace savetest;
+using namespace Tavrin::Gameplay::TimeActions;
+
+namespace
+{
+class Owner : public ITimeActionSystem
+{
+    ENGINE_TYPE(Owner, engine::Reflected)
+public:
+    void Load(TimeActionList& list) override
+    {
+        Loaded = list;
+        for (auto& a : list)
+            a->SetCallback([this](TimeAction&) { Finished++; });
+    }
+    void UpdateData(TimeActionList& list) override { Updates++, Current = list.size(); }
+    engine::Event<std::shared_ptr<TimeAction>>& OnTimeActionRequest() override { return _request; }
+    std::string TimeActionType() const override { return TypeName; }
+    void Start(float seconds, TimeAction::Callback cb = nullptr)
+    {
+        _request.Raise(std::make_shared<TimeAction>(TypeName, seconds, std::move(cb), engine::Value("payload")));
+    }
+    std::string TypeName = "inspection";
+    TimeActionList Loaded;
+    int Updates = 0, Finished = 0;
+    size_t Current = 0;
+
+private:
+    engine::Event<std::shared_ptr<TimeAction>> _request;
+};
+ENGINE_REGISTER(Owner, "Test.TimeOwner")
+
+struct TimeFixture : ::testing::Test
+{
+    engine::testing::TestEngine E;
+    World W{E};
+    TimeActionHandler* Handler = W.Add(std::make_unique<TimeActionHandler>());
+    Owner* First = W.Add(std::make_unique<Owner>());
+};
+} // namespace
+
+TEST_F(TimeFixture, ExpiresOnlyWhenTimeLeftDropsBelowZero)
+{
+    W.Start();
+    int done = 0;
+    First->Start(2.f, [&](TimeAction&) { done++; });
+    for (int i = 0; i < 4; ++i)
+        Handler->Update(0.5f, W.Host);
+    EXPECT_EQ(done, 0);
+    EXPECT_FLOAT_EQ((*Handler->Actions("inspection"))[0]->Value(), 0.f);
+    Handler->Update(0.5f, W.Host);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(First->Current, 0u);
+}
+
+TEST_F(TimeFixture, ZeroDurationExpiresInItsFirstUpdateAndHasAValue)
+{
+    W.Start();
+    int done = 0;
+    First->Start(0.f, [&](TimeAction& a) {
+        done++;
+        EXPECT_LT(a.Value(), 0.f);
+    });
+    Handler->Update(0.016f, W.Host);
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(TimeFixture, CallbackThatStartsACountdownDoesNotBreakTheWalk)
+{
+    W.Start();
+    First->Start(0.1f, [&](TimeAction&) { First->Start(1.f); });
+    First->Start(5.f);
+    Handler->Update(0.2f, W.Host);
+    ASSERT_EQ(Handler->Actions("inspection")->size(), 2u);
+    // the new one counts from the next update
+    EXPECT_FLOAT_EQ(Handler->Actions("inspection")->back()->CurrentTime(), 1.f);
+}
+
+TEST_F(TimeFixture, SecondOwnerOfATypeCanRequestButOnlyTheFirstIsTold)
+{
+    auto* second = W.Add(std::make_unique<Owner>());
+    W.Start();
+    second->Start(3.f);
+    Handler->Update(0.1f, W.Host);
+    EXPECT_EQ(First->Updates, 1);
+    EXPECT_EQ(second->Updates, 0);
+}
+
+TEST_F(TimeFixture, TableIsStoredEveryFiveSecondsAndReloadedWithoutCallbacks)
+{
+    W.Start();
+    First->Start(10.f, [](TimeAction&) {});
+    for (int i = 0; i < 300; ++i) // 5 s of frames: the table is queued, then flushed
+        E.Frames(1);
+    E->Shutdown();
+    auto disk = OnDisk();
+    ASSERT_TRUE(disk.count("Slot0_TimeActions"));
+
+    engine::testing::TestEngine again;
+    std::filesystem::copy_file(E.Data.Path() / "save.json", again.Data.Path() / "save.json");
+    World w2(again);
+    w2.Add(std::make_unique<TimeActionHandler>());
+    auto* owner = w2.Add(std::make_unique<Owner>());
+    w2.Start();
+    ASSERT_EQ(owner->Loaded.size(), 1u);
+    EXPECT_NEAR(owner->Loaded[0]->CurrentTime(), 5.f, 0.05f);
+    EXPECT_EQ(owner->Loaded[0]->Data().AsString(), "payload");
+}
+
+TEST_F(TimeFixture, CountdownsWithoutAnOwnerAreKeptAndDoNotStopTheOthers)
+{
+    engine::LogCapture log;
+    W.Start();
+    engine::Value::Map table;
+    table["battle"] = engine::Value::List{TimeAction("battle", 4.f, nullptr, {}).ToSaveValue()};
+    table["inspection"] = engine::Value::List{TimeAction("inspection", 4.f, nullptr, {}).ToSaveValue()};
+    Handler->Load(SaveData("TimeActions", engine::Value(table), 0));
+    Handler->Update(1.f, W.Host);
+    Handler->Update(1.f, W.Host);
+    EXPECT_FLOAT_EQ((*Handler->Actions("battle"))[0]->CurrentTime(), 4.f);
+    EXPECT_FLOAT_EQ((*Handler->Actions("inspection"))[0]->CurrentTime(), 2.f);
+    EXPECT_EQ(log.Count("No owner for saved countdowns of type 'battle'"), 1);
+}
