@@ -2,6 +2,7 @@
 // balance assets, the border mesh folders and the palettes must agree with each other.
 #include "engine/Log.h"
 #include "engine/render/Image.h"
+#include "engine/render/MeshLoader.h"
 #include "engine/testing/TestEngine.h"
 #include "world/Country.h"
 #include "world/CountryExceptor.h"
@@ -15,9 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,76 +34,20 @@ constexpr float LENGTH_THRESHOLD = 0.01536f;
 // The outline points are stored in single precision.
 constexpr float FLOAT_SLACK = 1e-6f;
 
-// The JSON chunk of a binary glTF file and the size of its binary chunk; empty when the file is not one.
-struct GlbHeader
+// How many triangles of the mesh face inwards (wound clockwise seen from outside the globe).
+size_t InwardTriangles(const engine::render::Mesh& mesh)
 {
-    nlohmann::json Json;
-    size_t BinarySize = 0;
-    std::string Error;
-
-    static GlbHeader Read(const std::filesystem::path& file)
-    {
-        GlbHeader h;
-        std::ifstream in(file, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto u32 = [&](size_t at)
+    size_t inward = 0;
+    for (auto& triangles : mesh.SubMeshes)
+        for (size_t i = 0; i + 2 < triangles.size(); i += 3)
         {
-            std::uint32_t v = 0;
-            std::memcpy(&v, bytes.data() + at, 4);
-            return v;
-        };
-        if (bytes.size() < 20 || std::memcmp(bytes.data(), "glTF", 4) != 0 || u32(4) != 2)
-            return h.Fail("not a glTF 2 binary");
-        if (u32(8) != bytes.size()) return h.Fail("length field differs from the file size");
-        const size_t jsonLength = u32(12);
-        if (u32(16) != 0x4E4F534Au || 20 + jsonLength > bytes.size()) return h.Fail("bad JSON chunk");
-        h.Json =
-            nlohmann::json::parse(bytes.begin() + 20, bytes.begin() + 20 + long(jsonLength), nullptr, false);
-        if (h.Json.is_discarded()) return h.Fail("unreadable JSON chunk");
-        const size_t bin = 20 + jsonLength;
-        if (bin + 8 > bytes.size() || u32(bin + 4) != 0x004E4942u) return h.Fail("no binary chunk");
-        h.BinarySize = u32(bin);
-        return h;
-    }
-    GlbHeader& Fail(std::string error)
-    {
-        Error = std::move(error);
-        return *this;
-    }
-
-    // One node, one mesh with one triangle primitive named `name`, every view inside the buffer and
-    // every accessor inside its view.
-    std::string Check(const std::string& name) const
-    {
-        if (!Error.empty()) return Error;
-        const auto& meshes = Json.value("meshes", nlohmann::json::array());
-        if (meshes.size() != 1 || meshes[0].value("name", "") != name) return "mesh is not named " + name;
-        const auto& primitives = meshes[0]["primitives"];
-        if (primitives.size() != 1 || primitives[0].value("mode", 4) != 4) return "not one triangle list";
-        if (Json["buffers"].size() != 1 || Json["buffers"][0]["byteLength"].get<size_t>() > BinarySize)
-            return "buffer larger than the binary chunk";
-        for (auto& view : Json["bufferViews"])
-            if (view.value("byteOffset", size_t(0)) + view["byteLength"].get<size_t>() > BinarySize)
-                return "buffer view outside the buffer";
-        for (auto& accessor : Json["accessors"])
-        {
-            const auto& view = Json["bufferViews"][accessor["bufferView"].get<size_t>()];
-            const size_t width = accessor["type"] == "VEC3" ? 3 : accessor["type"] == "VEC2" ? 2 : 1;
-            const int type = accessor["componentType"];
-            const size_t component = type == 5126 || type == 5125 ? 4 : type == 5123 ? 2 : 1;
-            if (accessor["count"].get<size_t>() * width * component > view["byteLength"].get<size_t>())
-                return "accessor larger than its view";
+            const glm::vec3& a = mesh.Positions[triangles[i]];
+            const glm::vec3& b = mesh.Positions[triangles[i + 1]];
+            const glm::vec3& c = mesh.Positions[triangles[i + 2]];
+            if (glm::dot(glm::cross(b - a, c - a), a + b + c) <= 0) ++inward;
         }
-        const auto& indices = Json["accessors"][primitives[0]["indices"].get<size_t>()];
-        if (indices["count"].get<size_t>() % 3 != 0) return "index count is not a multiple of 3";
-        return "";
-    }
-    size_t VertexCount() const
-    {
-        return Json["accessors"][Json["meshes"][0]["primitives"][0]["attributes"]["POSITION"].get<size_t>()]
-                   ["count"];
-    }
-};
+    return inward;
+}
 
 bool Finite(const glm::vec3& v)
 {
@@ -217,7 +160,7 @@ TEST_F(DataEarthPlanet, EveryRegionFieldsTheBalanceArmiesAndKnownBuildings)
         }
 }
 
-TEST_F(DataEarthPlanet, BorderMeshesForEveryRegionInEveryLevelAndIndicesInRange)
+TEST_F(DataEarthPlanet, BorderMeshesForEveryRegionInEveryLevelWoundOutwardsAndIndicesInRange)
 {
     std::vector<std::string> regionKeys;
     for (auto& c : All)
@@ -239,19 +182,25 @@ TEST_F(DataEarthPlanet, BorderMeshesForEveryRegionInEveryLevelAndIndicesInRange)
         {
             auto file = E->GetAssets().Resolve(Importer.BordersPath(level) + "/" + key);
             ASSERT_FALSE(file.empty()) << level << " " << key;
-            EXPECT_EQ(GlbHeader::Read(file).Check(key), "") << level << " " << key;
+            const auto meshes = engine::render::MeshLoader::LoadFile(file.string());
+            ASSERT_EQ(meshes.size(), 1u) << level << " " << key;
+            EXPECT_EQ(meshes[0].Name, key);
+            EXPECT_NO_THROW(meshes[0].Validate()) << level << " " << key;
+            EXPECT_GT(meshes[0].TriangleCount(), 0u) << level << " " << key;
+            EXPECT_EQ(InwardTriangles(meshes[0]), 0u) << level << " " << key;
         }
     }
 
     auto planetFile = E->GetAssets().Resolve(std::string(PLANET) + "/LOD0/Planet");
     ASSERT_FALSE(planetFile.empty());
-    const GlbHeader planet = GlbHeader::Read(planetFile);
-    ASSERT_EQ(planet.Check("Planet"), "");
-    const size_t vertices = planet.VertexCount();
+    const auto planet = engine::render::MeshLoader::LoadMerged(planetFile.string());
+    EXPECT_NO_THROW(planet.Validate());
+    EXPECT_EQ(InwardTriangles(planet), 0u);
     for (auto& c : All)
         for (auto& r : c->Regions())
             for (int index : dynamic_cast<Countries::Region&>(*r).Vertices())
-                EXPECT_TRUE(index >= 0 && size_t(index) < vertices) << r->Key() << " vertex " << index;
+                EXPECT_TRUE(index >= 0 && size_t(index) < planet.VertexCount())
+                    << r->Key() << " vertex " << index;
 }
 
 TEST_F(DataEarthPlanet, PalettesHoldTheCountryColoursInCountryOrder)
