@@ -42,13 +42,13 @@ bool Near(const Color& a, const Color& b)
     return std::abs(a.r - b.r) < 0.04f && std::abs(a.g - b.g) < 0.04f && std::abs(a.b - b.b) < 0.04f;
 }
 
-// Indices whose stored uv2 = i / n lies below i / n: any loss on the way to the palette makes floor() pick
-// texel i - 1 there.
+// Indices whose uv2 = i / n is not exact in a float: their value sits on texel i's left edge only up to
+// rounding, and the interpolator's error can land it in texel i - 1, which floor() would then pick.
 std::vector<int> IndicesFloorWouldMiss(int n)
 {
     std::vector<int> out;
     for (int i = 1; i < n; ++i)
-        if (double(float(i) / float(n)) * double(n) < double(i)) out.push_back(i);
+        if (double(float(i) / float(n)) * double(n) != double(i)) out.push_back(i);
     return out;
 }
 } // namespace
