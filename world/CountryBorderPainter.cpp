@@ -112,7 +112,10 @@ void CountryBorderPainter::PaintBorder(CountryBorderGroup& border, int index, in
 
 void CountryBorderPainter::CreateOutline(CountryBorderGroup& border, const engine::Color& color)
 {
-    auto* outline = border.GetComponent<engine::render::Outline>();
+    // One being removed this frame is disabled already: make a fresh one.
+    engine::render::Outline* outline = nullptr;
+    for (auto* existing : border.Owner().GetComponents<engine::render::Outline>())
+        if (existing->Enabled()) outline = existing;
     if (!outline) outline = border.Owner().AddComponent<engine::render::Outline>();
     outline->SetOutlineColor(engine::Color(color.r, color.g, color.b, 0.5f));
     outline->SetOutlineWidth(0.1f);
@@ -123,7 +126,7 @@ void CountryBorderPainter::CreateOutline(CountryBorderGroup& border, const engin
 
 void CountryBorderPainter::RemoveOutline(CountryBorderGroup& border)
 {
-    if (auto* outline = border.GetComponent<engine::render::Outline>())
+    for (auto* outline : border.Owner().GetComponents<engine::render::Outline>())
     {
         // Takes the effect's materials off at once, so the renderer is left with its own one.
         outline->SetEnabled(false);

@@ -46,8 +46,8 @@ void OutlineView::Init(PlanetSystem* planet)
         _countryOutlines = &handler->CountryOutlines();
     }
     if (_camera)
-        _onStateChanged =
-            _camera->OnStateChanged.Subscribe([this](const std::string& state) { CameraStateChanged(state); });
+        _onStateChanged = _camera->OnStateChanged.Subscribe([this](const std::string& state)
+                                                            { CameraStateChanged(state); });
 }
 
 void OutlineView::Update(float, PlanetSystem*)

@@ -10,7 +10,9 @@
 
 namespace world_test
 {
-class FakeCameraRig : public engine::Component, public ISystem, public Tavrin::Gameplay::Planet::PlanetCameraRig
+class FakeCameraRig : public engine::Component,
+                      public ISystem,
+                      public Tavrin::Gameplay::Planet::PlanetCameraRig
 {
     ENGINE_TYPE_INLINE(FakeCameraRig, engine::Component, "WorldTest.FakeCameraRig")
 public:

@@ -1,8 +1,8 @@
 #pragma once
 // The planet host with the globe's views over a chosen planet, a camera rig stand-in in the system
 // registry, and the camera looking at a latitude and longitude from the rig's distance.
-#include "engine/render/Renderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/testing/TestEngine.h"
 #include "framework/SystemHandler.h"
 #include "world/BorderMaterialController.h"
@@ -28,7 +28,8 @@ public:
     static constexpr float RADIUS = 5;
     static constexpr float DISTANCE = 16;
 
-    explicit GlobeScene(const std::string& assets = GLOBKINS_TEST_DATA_DIR, const std::string& planet = "Fixture")
+    explicit GlobeScene(const std::string& assets = GLOBKINS_TEST_DATA_DIR,
+                        const std::string& planet = "Fixture")
         : Engine(assets)
     {
         Tavrin::Gameplay::Countries::CountryExceptor::Reset();
@@ -47,7 +48,8 @@ public:
         Systems->AddSystem(Object);
         Systems->AddSystem(rigObject);
         auto& rs = Engine->System<engine::render::RenderSystem>();
-        Object->AddComponent<engine::render::MeshRenderer>()->Materials = {rs.LoadMaterial(MATERIALS + "Ocean")};
+        Object->AddComponent<engine::render::MeshRenderer>()->Materials = {
+            rs.LoadMaterial(MATERIALS + "Ocean")};
 
         auto importer = std::make_unique<Tavrin::Gameplay::Planet::MeshImporterComponent>();
         importer->_planetName = planet;

@@ -1,8 +1,8 @@
 // The globe through the window backend (offscreen under SDL_VIDEODRIVER=offscreen): the border shader's
 // palette lookup and the real planet with its fills and outlines.
 #include "engine/render/Camera.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/SdlWindow.h"
 #include "engine/testing/TestEngine.h"
@@ -98,7 +98,8 @@ TEST(RenderBorderShader, EveryIndexThatFloorWouldMissShowsItsOwnTexel)
         for (size_t k = 0; k < indices.size(); ++k)
         {
             const int x = int(k % columns) * 8 + 4, y = int(k / columns) * 8 + 4;
-            EXPECT_TRUE(Near(shot.GetPixel(x, y), palette->GetPixel(indices[k], 0))) << "index " << indices[k];
+            EXPECT_TRUE(Near(shot.GetPixel(x, y), palette->GetPixel(indices[k], 0)))
+                << "index " << indices[k];
         }
         engine->Shutdown();
     }
@@ -120,7 +121,8 @@ TEST(RenderGlobe, RealPlanetShowsCountryColoursRegionLinesAndCountryOutlines)
         scene.Rig->Enter("MIDDLE");
         scene.Engine.Frames(3);
         const Texture shot = Shoot(scene.Engine, renderer, "globe.png");
-        if (const char* keep = std::getenv("GLOBKINS_KEEP_SHOTS")) shot.SavePng(std::string(keep) + "/globe.png");
+        if (const char* keep = std::getenv("GLOBKINS_KEEP_SHOTS"))
+            shot.SavePng(std::string(keep) + "/globe.png");
 
         // Count the country colours of the palette that show up in the middle of the picture.
         std::set<std::uint32_t> colours;
@@ -128,7 +130,8 @@ TEST(RenderGlobe, RealPlanetShowsCountryColoursRegionLinesAndCountryOutlines)
             for (int x = 90; x < 450; x += 4)
             {
                 const Color c = shot.GetPixel(x, y);
-                colours.insert((std::uint32_t(c.r * 15) << 8) | (std::uint32_t(c.g * 15) << 4) | std::uint32_t(c.b * 15));
+                colours.insert((std::uint32_t(c.r * 15) << 8) | (std::uint32_t(c.g * 15) << 4) |
+                               std::uint32_t(c.b * 15));
             }
         EXPECT_GT(colours.size(), 12u) << "a globe of many coloured countries";
         scene.Engine->Shutdown();
