@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Fields.h"
+#include "engine/Log.h"
 #include "engine/physics/ColliderComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
@@ -167,5 +168,7 @@ void MeshImporterComponent::Load(PlanetSystem* planet)
         }
     }
     planet->Initialized = true;
+    engine::Log::Info("Planet " + _planetName + ": " + std::to_string(planet->Countries.size()) +
+                      " countries and " + std::to_string(planet->Regions.size()) + " regions loaded");
 }
 } // namespace Tavrin::Gameplay::Planet

@@ -12,15 +12,6 @@ namespace engine
 {
 namespace
 {
-std::string Quoted(const std::filesystem::path& p)
-{
-    std::string s;
-    s.reserve(p.native().size() + 2);
-    s += '\'';
-    s += p.native();
-    s += '\'';
-    return s;
-}
 } // namespace
 
 Preferences::Preferences(std::filesystem::path file, ErrorLog log)

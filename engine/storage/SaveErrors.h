@@ -40,4 +40,14 @@ public:
     using SaveError::SaveError;
 };
 
+// A path in quotes, for messages.
+inline std::string Quoted(const std::filesystem::path& p)
+{
+    std::string s;
+    s.reserve(p.native().size() + 2);
+    s += '\'';
+    s += p.native();
+    s += '\'';
+    return s;
+}
 } // namespace engine

@@ -20,15 +20,6 @@ Registry& GetRegistry()
     return registry;
 }
 
-std::string Quoted(const std::filesystem::path& p)
-{
-    std::string s;
-    s.reserve(p.native().size() + 2);
-    s += '\'';
-    s += p.native();
-    s += '\'';
-    return s;
-}
 } // namespace
 
 std::filesystem::path SaveFile::CanonicalPath(const std::filesystem::path& path)

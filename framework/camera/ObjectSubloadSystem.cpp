@@ -1,0 +1,58 @@
+#include "framework/camera/ObjectSubloadSystem.h"
+
+#include <stdexcept>
+
+ENGINE_REGISTER(Tavrin::Gameplay::SubloadSystem::ObjectSubloadSystem,
+                "Tavrin.Gameplay.SubloadSystem.ObjectSubloadSystem")
+
+namespace Tavrin::Gameplay::SubloadSystem
+{
+void ObjectSubloadSystem::BindFields(engine::FieldReader& r)
+{
+    Super::BindFields(r);
+    r.Field("_constraintRotation", _constraintRotation);
+    r.Field("_enabled", _enabled);
+    r.Field("_updateTime", _updateTime);
+    r.Field("_fovScaleMultiplier", _fovScaleMultiplier);
+    r.Field("_subloadableMask", _subloadableMask);
+    r.Field("_triggerObject", _triggerObject);
+}
+
+void ObjectSubloadSystem::Init(CameraSystem::CameraController* cameraSystem)
+{
+    _cameraMovement = cameraSystem->GetEntityComponent<CameraSystem::CameraMovementComponent>();
+    if (!_triggerObject) throw std::runtime_error("ObjectSubloadSystem has no trigger object");
+    _triggerScale = _triggerObject->Transform().LocalScale();
+    _colliders.assign(BUFFER_SIZE, nullptr);
+    _currentObjects.reserve(BUFFER_SIZE);
+    _lastObjects.reserve(BUFFER_SIZE);
+}
+
+void ObjectSubloadSystem::Update(float /*delta*/, CameraSystem::CameraController* cameraSystem)
+{
+    if (!_enabled) return;
+    engine::Transform& box = _triggerObject->Transform();
+    if (_constraintRotation) box.SetLocalRotation(_cameraMovement->PivotRotation());
+    const float g = cameraSystem->Camera().FieldOfView * _fovScaleMultiplier;
+    box.SetLocalScale({_triggerScale.x * g, _triggerScale.y * g, _triggerScale.z});
+
+    _currentObjects.clear();
+    const glm::vec3 half(_triggerScale.x * g * 0.5f, _triggerScale.y * g * 0.5f, _triggerScale.z * 0.5f);
+    const std::size_t count = _world
+                                  ? _world->OverlapBox(box.Position(), half, box.Rotation(), _subloadableMask,
+                                                       _colliders.data(), _colliders.size())
+                                  : 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (ISubloadObject* object = _resolver(*_colliders[i]))
+            _currentObjects.emplace(object->Key(), object);
+
+    for (ISubloadObject* object : _lastObjects)
+        if (!_currentObjects.count(object->Key())) object->SetActive(false);
+    _lastObjects.clear();
+    for (auto& [key, object] : _currentObjects)
+    {
+        object->SetActive(true);
+        _lastObjects.push_back(object);
+    }
+}
+} // namespace Tavrin::Gameplay::SubloadSystem

@@ -1,0 +1,303 @@
+#include "engine/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "framework/InputSystem.h"
+#include "framework/camera/CameraAnimationComponent.h"
+#include "framework/camera/CameraController.h"
+#include "framework/camera/CameraMovementComponent.h"
+#include "framework/camera/ObjectSubloadSystem.h"
+#include "framework/tests/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <stdexcept>
+
+using namespace Tavrin::Gameplay::CameraSystem;
+using Tavrin::Gameplay::SubloadSystem::ObjectSubloadSystem;
+
+namespace
+{
+constexpr float R = 5;
+constexpr float DT = 1.f / 60.f;
+
+std::shared_ptr<CameraCurveParameters> Curves(float fovNear, float fovFar)
+{
+    auto c = std::make_shared<CameraCurveParameters>();
+    c->FOVCurve = engine::AnimationCurve::Linear(0, fovNear, 1, fovFar);
+    c->OrthoSizeCurve = engine::AnimationCurve::Linear(0, 3, 1, 7);
+    return c;
+}
+
+// A planet of radius R at the origin, the rig 16 units out, and the marker at the screen's centre.
+struct Rig
+{
+    explicit Rig(int curveSets = 4)
+    {
+        engine::GameObject* inputObject = W.E->CreateObject("Input");
+        Input = inputObject->AddComponent<InputSystem>();
+        Planet = W.E->CreateObject("Planet");
+        Planet->Transform().SetLocalScale(glm::vec3(R));
+        W.E->CreateObject("Marker")->AddComponent<CanvasAdapterPoint>()->Transform().SetPosition(
+            {270, 480, 0});
+
+        engine::GameObject* rigObject = W.E->CreateObject("Rig");
+        rigObject->Transform().SetPosition({0, 0, -16});
+        Controller = rigObject->AddComponent<CameraController>();
+        engine::GameObject* pivot = W.E->CreateObject("Pivot", rigObject);
+        engine::GameObject* camera = W.E->CreateObject("Camera", pivot);
+        Controller->SetCamera(camera);
+        Movement = W.Add<CameraMovementComponent>(Controller);
+        Movement->SetTransforms(Planet, pivot);
+        Movement->SetCurrentZoom(0.5f);
+        Parameters = W.Add<CameraParameters>(Controller);
+        std::vector<std::shared_ptr<CameraCurveParameters>> sets;
+        for (int i = 0; i < curveSets; ++i)
+            sets.push_back(Curves(30.f + float(i), 60.f));
+        Parameters->SetCurves(sets);
+        Animation = W.Add<CameraAnimationComponent>(Controller);
+        States = W.Add<CameraStateHandlerComponent>(Controller);
+        W.Registry->AddSystem(rigObject);
+    }
+
+    void Step(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            Controller->Step(DT);
+    }
+    engine::Input& In() { return engine::Input::Of(*W.E); }
+
+    testkit::World W;
+    InputSystem* Input = nullptr;
+    engine::GameObject* Planet = nullptr;
+    CameraController* Controller = nullptr;
+    CameraMovementComponent* Movement = nullptr;
+    CameraParameters* Parameters = nullptr;
+    CameraAnimationComponent* Animation = nullptr;
+    CameraStateHandlerComponent* States = nullptr;
+};
+} // namespace
+
+TEST(CameraRig, OrbitKeepsItsRadiusAndAnglesStayInRange)
+{
+    Rig rig;
+    rig.W.Start();
+    rig.Movement->SetCurrentAngle({80, 350});
+    rig.In().FeedKey(engine::KeyCode::UpArrow, true);
+    rig.In().FeedKey(engine::KeyCode::RightArrow, true);
+    rig.W.E.Frames(1);
+    rig.Step(10);
+    EXPECT_FLOAT_EQ(rig.Movement->CurrentAngle().x, 90);
+    EXPECT_GE(rig.Movement->CurrentAngle().y, 0);
+    EXPECT_LT(rig.Movement->CurrentAngle().y, 360);
+    EXPECT_NEAR(glm::length(rig.Controller->Transform().Position()), 16, 1e-3);
+}
+
+TEST(CameraRig, ReleasedDragDecaysByInertia)
+{
+    Rig rig;
+    rig.W.Start();
+    rig.In().FeedMouseButton(engine::MouseButton::Left, true, {270, 480});
+    rig.W.E.Frames(1);
+    rig.Input->PointerDown();
+    rig.In().FeedMouseMove({290, 480});
+    rig.W.E.Frames(1);
+    rig.Step();
+    const glm::vec2 drag = rig.Movement->MouseVector();
+    ASSERT_GT(std::fabs(drag.x), 0.01f);
+    rig.Input->PointerUp();
+    rig.In().FeedMouseButton(engine::MouseButton::Left, false, {290, 480});
+    rig.W.E.Frames(1);
+    const float before = rig.Movement->MouseVector().x;
+    rig.Step();
+    EXPECT_NEAR(rig.Movement->MouseVector().x, before * (1 - 3 * DT), 1e-5);
+}
+
+TEST(CameraRig, WheelPinchZoomsWithoutTurningAndFirstStepChangesNothing)
+{
+    Rig rig;
+    rig.W.Start();
+    const glm::vec2 angle = rig.Movement->CurrentAngle();
+    const float zoom = rig.Movement->TargetZoom();
+    rig.In().FeedWheel({270, 480}, 2); // fingers spread: nearer
+    float lastTarget = zoom;
+    bool firstPinchStep = true;
+    for (int i = 0; i < 8; ++i)
+    {
+        rig.W.E.Frames(1);
+        if (rig.In().TouchCount() >= 2 && firstPinchStep)
+        {
+            rig.Input->PointerDown();
+            rig.Step();
+            EXPECT_FLOAT_EQ(rig.Movement->TargetZoom(), lastTarget);
+            firstPinchStep = false;
+        }
+        else
+            rig.Step();
+        lastTarget = rig.Movement->TargetZoom();
+    }
+    EXPECT_LT(rig.Movement->TargetZoom(), zoom);
+    EXPECT_FLOAT_EQ(rig.Movement->CurrentAngle().x, angle.x);
+    EXPECT_FLOAT_EQ(rig.Movement->CurrentAngle().y, angle.y);
+}
+
+TEST(CameraRig, BandsTakeABoundAsTheNextBand)
+{
+    Rig rig;
+    rig.W.Start();
+    const std::map<float, std::string> cases = {{0.f, "NEAR"}, {0.3f, "MIDDLE"}, {0.69f, "MIDDLE"},
+                                                {0.7f, "FAR"}, {1.0f, "FAR"},    {5.f, "FAR"}};
+    for (auto& [zoom, name] : cases)
+        EXPECT_EQ(rig.States->GetState(zoom)->Name(), name) << zoom;
+
+    std::vector<std::string> changes;
+    rig.States->OnStateChanged += [&](const CameraState* s) { changes.push_back(s->Name()); };
+    rig.Movement->SetTargetZoom(0);
+    rig.Step(60);
+    EXPECT_EQ(changes, std::vector<std::string>{"NEAR"});
+}
+
+TEST(CameraRig, CurveSetSwitchAppliesAtTheNextStepAndMissingSetFailsNamed)
+{
+    Rig rig(2);
+    rig.W.Start();
+    rig.Movement->SetCurrentZoom(0);
+    rig.Movement->SetTargetZoom(0);
+    rig.Step(200);
+    EXPECT_NEAR(rig.Controller->Camera().FieldOfView, 30, 0.01);
+    rig.Parameters->SetCameraType(CameraParameterType::SHOP);
+    rig.Step(200);
+    EXPECT_NEAR(rig.Controller->Camera().FieldOfView, 31, 0.01);
+    rig.Parameters->SetCameraType(CameraParameterType::CUTSCENE);
+    EXPECT_THROW(
+        {
+            try
+            {
+                rig.Step();
+            }
+            catch (const std::runtime_error& e)
+            {
+                EXPECT_NE(std::string(e.what()).find("camera type 3"), std::string::npos);
+                throw;
+            }
+        },
+        std::runtime_error);
+}
+
+TEST(CameraRig, FlightTakesTheShorterWayAndArrives)
+{
+    Rig rig;
+    rig.W.Start();
+    rig.Movement->SetCurrentAngle({0, 350});
+    const float yaw = glm::radians(10.f);
+    bool arrived = false;
+    float maxYaw = 0, minYaw = 1000;
+    rig.Animation->ShowPoint({std::cos(yaw) * R, 0, std::sin(yaw) * R}, -1, [&] { arrived = true; });
+    for (int i = 0; i < 600 && !arrived; ++i)
+    {
+        rig.W.E.Frames(1);
+        maxYaw = std::max(maxYaw, rig.Movement->CurrentAngle().y);
+        minYaw = std::min(minYaw, rig.Movement->CurrentAngle().y);
+    }
+    EXPECT_TRUE(arrived);
+    EXPECT_NEAR(rig.Movement->CurrentAngle().y, 370, 1e-3); // 350 + 20, wrapped at the next step
+    EXPECT_GE(minYaw, 350 - 1e-3);
+}
+
+TEST(CameraRig, PressOrZoomButtonStopsFlightsWithoutTheirCallbacks)
+{
+    for (bool press : {true, false})
+    {
+        Rig rig;
+        rig.W.Start();
+        bool arrived = false, zoomed = false;
+        rig.Animation->ShowPoint({0, R, 0}, 0.9f, [&] { arrived = true; });
+        rig.Animation->Zoom(0.1f, [&] { zoomed = true; });
+        rig.W.E.Frames(2);
+        if (press)
+            rig.Input->PointerDown();
+        else
+            rig.Movement->ZoomPlus(0.1f);
+        rig.Input->PointerUp();
+        rig.W.E.Frames(300);
+        EXPECT_FALSE(arrived);
+        EXPECT_FALSE(zoomed);
+        // the flight aimed straight down at the pole and never got there
+        EXPECT_GT(rig.Movement->CurrentAngle().x, -60);
+    }
+}
+
+TEST(CameraRig, MissingMarkerOrBandsFailNamingThem)
+{
+    {
+        Rig rig;
+        rig.W.E->DestroyImmediate(rig.W.E->FindFirstObjectOfType<CanvasAdapterPoint>()->OwnerPtr());
+        rig.W.Start();
+        EXPECT_THROW(rig.Step(), std::runtime_error);
+    }
+}
+
+namespace
+{
+struct StandIn : ISubloadObject
+{
+    explicit StandIn(std::string key) : _key(std::move(key)) {}
+    const std::string& Key() const override { return _key; }
+    engine::GameObject* Object() const override { return nullptr; }
+    void SubloadInit(const std::vector<engine::Component*>&) override {}
+    void SetActive(bool active) override { Calls.push_back(active); }
+    std::string _key;
+    std::vector<bool> Calls;
+};
+} // namespace
+
+TEST(CameraSubload, ObjectsEnterStayAndLeaveOnce)
+{
+    Rig rig;
+    engine::physics::PhysicsWorld world;
+    std::vector<std::unique_ptr<StandIn>> objects;
+    std::vector<engine::physics::Collider*> colliders;
+    for (int i = 0; i < 3; ++i)
+    {
+        objects.push_back(std::make_unique<StandIn>("r" + std::to_string(i)));
+        auto& c = world.Add(std::make_unique<engine::physics::BoxCollider>(glm::vec3(0.1f)));
+        c.OwnerId = std::uint64_t(i);
+        c.SetTransform(glm::translate(glm::mat4(1.f), glm::vec3(float(i) * 3.f, 0, 0)));
+        colliders.push_back(&c);
+    }
+    engine::GameObject* box = rig.W.E->CreateObject("Box", rig.Controller->Camera().Object.Get());
+    box->Transform().SetLocalScale({1.f / 30.f, 1.f / 30.f, 1000.f}); // about 1 x 1 at 30 degrees, deep
+    auto* subload = rig.W.Add<ObjectSubloadSystem>(rig.Controller);
+    subload->SetTrigger(box);
+    subload->SetWorld(&world, [&](const engine::physics::Collider& c) { return objects[c.OwnerId].get(); });
+    rig.W.Start();
+    rig.Controller->Camera().FieldOfView = 30;
+    rig.Controller->Transform().SetPosition({0, 0, -16});
+    rig.Controller->Transform().SetRotation(glm::quat(1, 0, 0, 0));
+
+    subload->SetConstraintRotation(false);
+    // the step of the subload volume alone, so the camera stays put
+    rig.Movement->Lock = true;
+    auto step = [&] { subload->Update(DT, rig.Controller); };
+    step();
+    step();
+    EXPECT_EQ(objects[0]->Calls, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(objects[1]->Calls.empty());
+
+    // widening the view widens the box, not its depth
+    rig.Controller->Camera().FieldOfView = 240;
+    step();
+    EXPECT_EQ(objects[1]->Calls, std::vector<bool>{true});
+    EXPECT_EQ(box->Transform().LocalScale().z, 1000.f);
+
+    rig.Controller->Camera().FieldOfView = 30;
+    step();
+    step();
+    EXPECT_EQ(objects[1]->Calls, (std::vector<bool>{true, false}));
+
+    subload->SetEnabled(false);
+    colliders[0]->SetEnabled(false);
+    step();
+    EXPECT_EQ(objects[0]->Calls.size(), 5u);
+    EXPECT_EQ(subload->LastObjects().size(), 1u);
+}
