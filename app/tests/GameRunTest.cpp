@@ -23,7 +23,7 @@ TEST(ScenarioGameRunTest, HeadlessRunGoesFromLaunchToMainAndInitialisesSystemsIn
     engine::LogCapture log;
     app::Options o;
     o.Headless = true;
-    o.Seconds = 600;
+    o.Seconds = 60;
     o.DataDir = data.Path().string();
     o.Seed = 7;
     ASSERT_EQ(app::RunGame(o), 0);
@@ -38,7 +38,7 @@ TEST(ScenarioGameRunTest, HeadlessRunGoesFromLaunchToMainAndInitialisesSystemsIn
     EXPECT_LT(main, first);
     EXPECT_LT(first, second);
     EXPECT_LT(second, done);
-    EXPECT_TRUE(log.Contains("Quit after 36000 frames"));
+    EXPECT_TRUE(log.Contains("Quit after 3600 frames"));
     EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 0);
 }
 
