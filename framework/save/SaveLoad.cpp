@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Fields.h"
 #include "engine/Log.h"
-#include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/GamePrefs.h"
 #include "framework/save/SavedDateTime.h"
 
 namespace Tavrin::Gameplay::SaveLoad
@@ -124,7 +124,7 @@ void SaveLoad::OnApplicationQuit()
     SaveFile(engine::Durability::Synced);
     try
     {
-        engine::PlayerPrefs::Get().Save(engine::Durability::Synced);
+        engine::GamePrefs::Get().Save(engine::Durability::Synced);
     }
     catch (const std::exception& e)
     {
@@ -315,7 +315,7 @@ void SaveLoad::ClearSaves()
     {
         engine::Log::Error(engine::Format("Couldn't delete the save file: {0}", e.what()));
     }
-    auto& prefs = engine::PlayerPrefs::Get();
+    auto& prefs = engine::GamePrefs::Get();
     prefs.DeleteAll();
     try
     {

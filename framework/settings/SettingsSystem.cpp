@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/OpenUrl.h"
-#include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/GamePrefs.h"
 #include "engine/ui/Button.h"
 
 #include <stdexcept>
@@ -83,12 +83,12 @@ const SettingItem& SettingsSystem::FindItem(const std::vector<std::shared_ptr<Se
 
 bool SettingsSystem::LoadSetting(const std::string& key, bool defaultOption)
 {
-    return engine::PlayerPrefs::Get().GetInt(key + KEY_SUFFIX, defaultOption ? 1 : 0) == 1;
+    return engine::GamePrefs::Get().GetInt(key + KEY_SUFFIX, defaultOption ? 1 : 0) == 1;
 }
 
 void SettingsSystem::Save(const UI::SettingValues& data)
 {
-    auto& prefs = engine::PlayerPrefs::Get();
+    auto& prefs = engine::GamePrefs::Get();
     for (auto& [key, value] : data)
         prefs.SetInt(key + KEY_SUFFIX, value ? 1 : 0);
     // written through at once: a crash right after a toggle must not lose it

@@ -1,6 +1,6 @@
 #include "SaveTestSupport.h"
 #include "engine/Log.h"
-#include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/GamePrefs.h"
 
 #include <filesystem>
 #include <fstream>
@@ -133,12 +133,12 @@ TEST_F(SaveLoadFixture, DirectoryInPlaceOfTheFileDoesNotStopTheGame)
 TEST_F(SaveLoadFixture, ClearSavesDropsQueuedValuesAndEveryPreference)
 {
     E.Frames(2);
-    engine::PlayerPrefs::Get().SetInt("Music_SETTING", 1);
+    engine::GamePrefs::Get().SetInt("Music_SETTING", 1);
     Store->Save("Old", 1, 0);
     Store->ClearSaves();
     E.Frames(400);
     EXPECT_EQ(OnDisk().count("Slot0_Old"), 0u);
-    EXPECT_FALSE(engine::PlayerPrefs::Get().HasKey("Music_SETTING"));
+    EXPECT_FALSE(engine::GamePrefs::Get().HasKey("Music_SETTING"));
 }
 
 TEST_F(SaveLoadFixture, QuitFlushesWhateverTheFrame)

@@ -1,6 +1,6 @@
 #include "framework/settings/SettingsSystem.h"
 #include "engine/OpenUrl.h"
-#include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/GamePrefs.h"
 #include "engine/ui/Button.h"
 #include "framework/tests/Harness.h"
 #include "framework/ui/SettingsPanelStandIn.h"
@@ -63,7 +63,7 @@ struct SettingsWorld
 
 int Stored(const std::string& key)
 {
-    return engine::PlayerPrefs::Get().GetInt(key + "_SETTING", -1);
+    return engine::GamePrefs::Get().GetInt(key + "_SETTING", -1);
 }
 } // namespace
 
@@ -87,13 +87,13 @@ TEST(SettingsSystem, DefaultReadsOffUntilInitialisedThenEveryValueIsStored)
 TEST(SettingsSystem, StoredValuesWinOverDefaultsAndReachTheFileAtOnce)
 {
     SettingsWorld s;
-    engine::PlayerPrefs::Get().SetInt("ON_BY_DEFAULT_SETTING", 0);
+    engine::GamePrefs::Get().SetInt("ON_BY_DEFAULT_SETTING", 0);
     s.W.Start();
     EXPECT_FALSE(s.Panel->Value("ON_BY_DEFAULT"));
 
     s.Panel->Toggle("OFF_BY_DEFAULT");
     // a second store over the same file sees it: the change did not wait for a quit
-    engine::Preferences reread(engine::PlayerPrefs::Get().Path());
+    engine::Preferences reread(engine::GamePrefs::Get().Path());
     EXPECT_EQ(reread.GetInt("OFF_BY_DEFAULT_SETTING", -1), 1);
     EXPECT_EQ(reread.GetInt("ON_BY_DEFAULT_SETTING", -1), 0);
 }

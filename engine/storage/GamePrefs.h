@@ -4,7 +4,7 @@
 
 namespace engine
 {
-class PlayerPrefs
+class GamePrefs
 {
 public:
     // The store of the current engine's data folder (opened on first use, again when the folder changes).

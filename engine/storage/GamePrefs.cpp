@@ -1,4 +1,4 @@
-#include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/GamePrefs.h"
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -7,7 +7,7 @@
 
 namespace engine
 {
-Preferences& PlayerPrefs::Get()
+Preferences& GamePrefs::Get()
 {
     static std::unique_ptr<Preferences> prefs;
     static std::filesystem::path path;

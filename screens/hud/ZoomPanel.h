@@ -1,0 +1,30 @@
+#pragma once
+// The on-screen zoom buttons. Both pass the same positive step; the camera adds or subtracts it.
+#include "engine/ui/EventTrigger.h"
+
+#include <functional>
+
+namespace Tavrin::UI
+{
+class ZoomPanel : public engine::Component
+{
+    ENGINE_TYPE(ZoomPanel, engine::Component)
+public:
+    void BindFields(engine::FieldReader& r) override;
+
+    // Keeps the action and adds a pointer-down entry to the button that calls Plus (Minus).
+    void SetPlusCallback(std::function<void(float)> action);
+    void SetMinusCallback(std::function<void(float)> action);
+    void Plus(const engine::ui::PointerEventData& e);
+    void Minus(const engine::ui::PointerEventData& e);
+
+    engine::Ref<engine::ui::EventTrigger> _plusButton;
+    engine::Ref<engine::ui::EventTrigger> _minusButton;
+    float _delta = 0.1f;
+
+private:
+    std::function<void(float)> _plusCallback;
+    std::function<void(float)> _minusCallback;
+    engine::ConnectionBag _entries;
+};
+} // namespace Tavrin::UI

@@ -1,0 +1,51 @@
+#pragma once
+// Test worlds for the interface: the game's main scene as committed, or a bare canvas for one view.
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/testing/TestEngine.h"
+#include "engine/ui/Canvas.h"
+#include "framework/SystemHandler.h"
+#include "framework/ui/UIService.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+
+namespace screenstest
+{
+struct MainScene : ::testing::Test
+{
+    MainScene()
+    {
+        E->LoadScene("Main");
+        E.Frames(2);
+        Service = E->FindFirstObjectOfType<Tavrin::UI::UIService>(true);
+        if (!Service) throw std::runtime_error("The main scene has no UIService");
+    }
+    engine::GameObject& Object(const std::string& path)
+    {
+        engine::GameObject* o = E->Find(path);
+        if (!o) throw std::runtime_error("No object " + path);
+        return *o;
+    }
+    template <class T> T& Get(const std::string& path)
+    {
+        T* c = Object(path).GetComponent<T>();
+        if (!c) throw std::runtime_error("No such component on " + path);
+        return *c;
+    }
+    // Where the canvas puts an object now, in canvas units.
+    engine::ui::Rect RectOf(const std::string& path)
+    {
+        auto& canvas = Get<engine::ui::Canvas>("MainContainer");
+        canvas.Layout();
+        engine::GameObject* target = &Object(path);
+        for (const auto& node : canvas.Nodes())
+            if (node.Object == target) return node.Area;
+        throw std::runtime_error(path + " is not laid out (switched off?)");
+    }
+
+    engine::testing::TestEngine E;
+    Tavrin::UI::UIService* Service = nullptr;
+};
+} // namespace screenstest
