@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/InputScript.h"
 #include "engine/Log.h"
+#include "engine/audio/AudioService.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/sdl/GlRenderer.h"
@@ -107,7 +108,7 @@ int RunGame(const Options& options)
     std::unique_ptr<engine::render::HeadlessRenderer> headless;
     std::unique_ptr<engine::sdl::SdlWindow> window;
     std::unique_ptr<engine::sdl::GlRenderer> gl;
-    std::unique_ptr<engine::sdl::SdlAudioDevice> audio;
+    std::shared_ptr<engine::sdl::SdlAudioDevice> audio;
     engine::render::IRenderBackend* backend = nullptr;
     if (options.Headless)
     {
@@ -128,8 +129,9 @@ int RunGame(const Options& options)
                       << "\n(run with --headless to play without a window)\n";
             return 1;
         }
-        audio = std::make_unique<engine::sdl::SdlAudioDevice>();
-        audio->Start();
+        // The game's sounds go through the real device instead of the recorder.
+        audio = std::make_shared<engine::sdl::SdlAudioDevice>();
+        engine::audio::AudioService::Of(engine).SetDevice(audio);
         // Frame statistics measure the work itself: no waiting for the display.
         window->SetVsync(!options.FrameStats);
     }

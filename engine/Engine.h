@@ -83,13 +83,20 @@ public:
     const std::filesystem::path& DataDir() const { return _dataDir; }
     int TargetFrameRate = -1;
 
-    // Engine-wide services (the render registry, the physics world): made on first use with the engine,
-    // dropped after the scenes are torn down, so components can still reach them while being destroyed.
+    // Engine-wide services (the render registry, the physics world, input, the canvases): made on first use
+    // with the engine, dropped after the scenes are torn down, so components can still reach them while being
+    // destroyed.
     template <class T> T& System()
     {
         auto& slot = _systems[std::type_index(typeid(T))];
         if (!slot) slot = std::make_shared<T>(*this);
         return *static_cast<T*>(slot.get());
+    }
+    // The service when it was made already; teardown code asks this so nothing is remade then.
+    template <class T> T* TrySystem()
+    {
+        auto it = _systems.find(std::type_index(typeid(T)));
+        return it == _systems.end() ? nullptr : static_cast<T*>(it->second.get());
     }
 
     // Scenes. Loading during a frame happens at the end of that frame; outside a frame at once.

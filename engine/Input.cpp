@@ -1,7 +1,6 @@
 #include "engine/Input.h"
 
 #include "engine/Engine.h"
-#include "engine/PerEngine.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -45,11 +44,11 @@ Input::Input(Engine& engine) : _engine(engine)
 
 Input& Input::Of(Engine& engine)
 {
-    return PerEngine<Input>::Of(engine);
+    return engine.System<Input>();
 }
 Input* Input::TryOf(Engine& engine)
 {
-    return PerEngine<Input>::TryOf(engine);
+    return engine.TrySystem<Input>();
 }
 Input& Input::Current()
 {

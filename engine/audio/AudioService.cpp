@@ -2,7 +2,6 @@
 
 #include "engine/Engine.h"
 #include "engine/Fields.h"
-#include "engine/PerEngine.h"
 #include "engine/audio/ClipLoader.h"
 
 #include <stdexcept>
@@ -25,7 +24,7 @@ AudioService::AudioService(Engine& engine) : _engine(engine)
 
 AudioService& AudioService::Of(Engine& engine)
 {
-    return PerEngine<AudioService>::Of(engine);
+    return engine.System<AudioService>();
 }
 
 AudioService& AudioService::Current()

@@ -2,6 +2,7 @@
 
 #include "engine/Assets.h"
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -20,6 +21,12 @@
 
 namespace engine::render
 {
+std::uint64_t Image::UniqueId::Next()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
 Image::Image(int width, int height, std::uint32_t rgba)
     : _width(width), _height(height), _pixels(static_cast<std::size_t>(width) * height * 4)
 {

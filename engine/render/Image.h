@@ -38,10 +38,27 @@ public:
     {
         return _pixels.data() + (static_cast<std::size_t>(y) * _width + x) * 4;
     }
+    // Unique per image of the process (a copy gets its own), so the window backend can cache uploads
+    // without mistaking a new image at a freed address for an old one.
+    std::uint64_t Id() const { return _id.Value; }
 
 private:
+    struct UniqueId
+    {
+        UniqueId() : Value(Next()) {}
+        UniqueId(const UniqueId&) : Value(Next()) {}
+        UniqueId& operator=(const UniqueId&)
+        {
+            Value = Next();
+            return *this;
+        }
+        static std::uint64_t Next();
+        std::uint64_t Value;
+    };
+
     int _width = 0;
     int _height = 0;
     std::vector<std::uint8_t> _pixels;
+    UniqueId _id;
 };
 } // namespace engine::render

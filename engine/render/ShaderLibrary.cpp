@@ -27,20 +27,42 @@ void main() {
 }
 )";
 
-const char* LIT_FRAGMENT = R"(#version 330 core
-in vec3 v_Normal;
-in vec2 v_Uv;
-in vec4 v_Color;
-uniform vec4 _Color;
-uniform sampler2D _MainTex;
+// Lit per vertex: software rasterisers pay per pixel, and the globe's meshes are dense enough that the
+// light reads the same.
+const char* LIT_VERTEX = R"(#version 330 core
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_Uv;
+layout(location = 4) in vec4 a_Color;
+uniform mat4 u_Model;
+uniform mat4 u_View;
+uniform mat4 u_Projection;
+uniform mat3 u_NormalMatrix;
 uniform vec3 u_LightDirection;
 uniform vec4 u_LightColor;
 uniform vec4 u_Ambient;
+out vec2 v_Uv;
+out vec4 v_Color;
+out vec3 v_Light;
+void main() {
+    float diffuse = max(dot(normalize(u_NormalMatrix * a_Normal), u_LightDirection), 0.0);
+    v_Light = u_Ambient.rgb + u_LightColor.rgb * diffuse;
+    v_Uv = a_Uv;
+    v_Color = a_Color;
+    gl_Position = u_Projection * (u_View * (u_Model * vec4(a_Position, 1.0)));
+}
+)";
+
+const char* LIT_FRAGMENT = R"(#version 330 core
+in vec2 v_Uv;
+in vec4 v_Color;
+in vec3 v_Light;
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
 out vec4 o_Color;
 void main() {
     vec4 albedo = texture(_MainTex, v_Uv) * _Color * v_Color;
-    float diffuse = max(dot(normalize(v_Normal), u_LightDirection), 0.0);
-    o_Color = vec4(albedo.rgb * (u_Ambient.rgb + u_LightColor.rgb * diffuse), albedo.a);
+    o_Color = vec4(albedo.rgb * v_Light, albedo.a);
 }
 )";
 
@@ -126,7 +148,7 @@ struct Library
     Library()
     {
         auto add = [this](ShaderSource s) { Shaders[s.Name] = std::move(s); };
-        add({"Standard", MESH_VERTEX, LIT_FRAGMENT});
+        add({"Standard", LIT_VERTEX, LIT_FRAGMENT});
         add({"Unlit", MESH_VERTEX, UNLIT_FRAGMENT});
         ShaderSource transparent{"Transparent", MESH_VERTEX, UNLIT_FRAGMENT, Material::QUEUE_TRANSPARENT,
                                  BlendMode::Alpha};

@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldText.h"
+#include "engine/sdl/GlCanvasPainter.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -74,6 +75,7 @@ GlRenderer::GlRenderer(Engine& engine) : _engine(engine)
 {
     _quadMesh = std::make_unique<Mesh>(Mesh::Quad());
     _particleMesh = std::make_unique<Mesh>();
+    _canvas = std::make_unique<GlCanvasPainter>(engine, *this);
     _timerQueries = epoxy_gl_version() >= 33 || epoxy_has_gl_extension("GL_ARB_timer_query");
     if (_timerQueries) glGenQueries(QUERIES, _queries.data());
     _onBeforeFrame = engine.OnBeforeFrame.Subscribe([this] { BeginFrame(); });
@@ -82,6 +84,7 @@ GlRenderer::GlRenderer(Engine& engine) : _engine(engine)
 
 GlRenderer::~GlRenderer()
 {
+    _canvas.reset();
     for (auto& [name, p] : _programs)
         glDeleteProgram(p.Id);
     for (auto& [id, m] : _meshes)
@@ -98,6 +101,34 @@ GlRenderer::~GlRenderer()
         ReleaseTarget(t);
     ReleaseTarget(_scene);
     if (_timerQueries) glDeleteQueries(QUERIES, _queries.data());
+}
+
+GLuint GlRenderer::LinkProgram(const std::string& vertex, const std::string& fragment,
+                               const std::string& name)
+{
+    GLuint id = 0;
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
+    if (vs && fs)
+    {
+        id = glCreateProgram();
+        glAttachShader(id, vs);
+        glAttachShader(id, fs);
+        glLinkProgram(id);
+        GLint ok = 0;
+        glGetProgramiv(id, GL_LINK_STATUS, &ok);
+        if (!ok)
+        {
+            char log[2048];
+            glGetProgramInfoLog(id, sizeof log, nullptr, log);
+            Log::Error(Format("Shader {0} does not link: {1}", name, log));
+            glDeleteProgram(id);
+            id = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return id;
 }
 
 GlRenderer::Program* GlRenderer::GetProgram(const std::string& name)
@@ -117,27 +148,7 @@ GlRenderer::Program* GlRenderer::GetProgram(const std::string& name)
     Program p;
     p.Revision = revision;
     p.Source = *source;
-    GLuint vs = Compile(GL_VERTEX_SHADER, source->Vertex, name);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, source->Fragment, name);
-    if (vs && fs)
-    {
-        p.Id = glCreateProgram();
-        glAttachShader(p.Id, vs);
-        glAttachShader(p.Id, fs);
-        glLinkProgram(p.Id);
-        GLint ok = 0;
-        glGetProgramiv(p.Id, GL_LINK_STATUS, &ok);
-        if (!ok)
-        {
-            char log[2048];
-            glGetProgramInfoLog(p.Id, sizeof log, nullptr, log);
-            Log::Error(Format("Shader {0} does not link: {1}", name, log));
-            glDeleteProgram(p.Id);
-            p.Id = 0;
-        }
-    }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
+    p.Id = LinkProgram(source->Vertex, source->Fragment, name);
     if (p.Id)
     {
         GLint count = 0;
@@ -656,6 +667,8 @@ void GlRenderer::Render()
     _state = StateCache{};
     glBindFramebuffer(GL_FRAMEBUFFER, _scene.Fbo);
     glViewport(0, 0, _scene.Width, _scene.Height);
+    _canvas->Draw(_scene.Width, _scene.Height);
+    _currentProgram = 0;
     if (OnOverlay) OnOverlay(*this, _scene.Width, _scene.Height);
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.Fbo);

@@ -34,6 +34,8 @@ class Renderer;
 
 namespace engine::sdl
 {
+class GlCanvasPainter;
+
 class GlRenderer : public render::IRenderBackend
 {
 public:
@@ -45,8 +47,9 @@ public:
 
     void Finish() override { glFinish(); }
     bool SaveScreenshot(const std::string& file) override;
+    GlCanvasPainter& CanvasPainter() { return *_canvas; }
 
-    // Drawn after the cameras, in window pixels over the whole buffer (the canvas).
+    // The canvases are drawn after the cameras; this runs after them, in buffer pixels over the whole buffer.
     std::function<void(GlRenderer&, int width, int height)> OnOverlay;
 
     // Per-draw values that do not come from the material.
@@ -72,6 +75,9 @@ public:
               const glm::mat4& view, const glm::mat4& projection, const DrawOverrides& overrides);
     GLuint TextureOf(const render::Texture& texture);
     GLuint TextureOf(const render::FontAtlas& atlas);
+    // Compiles and links; logs the driver's reason and gives 0 when either fails.
+    static GLuint LinkProgram(const std::string& vertex, const std::string& fragment,
+                              const std::string& name);
 
 private:
     struct Uniform
@@ -124,6 +130,7 @@ private:
     std::unordered_map<const render::FontAtlas*, GpuTexture> _atlases;
     std::unordered_map<std::uint64_t, Target> _targets;
     std::vector<render::DrawItem> _items;
+    std::unique_ptr<GlCanvasPainter> _canvas;
     std::unique_ptr<render::Mesh> _quadMesh;
     std::unique_ptr<render::Mesh> _particleMesh;
     std::vector<std::unique_ptr<render::Mesh>> _batches;

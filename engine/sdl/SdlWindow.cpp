@@ -1,6 +1,7 @@
 #include "engine/sdl/SdlWindow.h"
 
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 
 #include <epoxy/gl.h>
@@ -37,6 +38,7 @@ SdlWindow::SdlWindow(Engine& engine, const std::string& title, int width, int he
     SDL_GL_MakeCurrent(_window, _context);
     Log::Info(Format("Window {0}x{1} on {2}, {3}", width, height, _driver,
                      reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
+    _input = std::make_unique<SdlInput>(Input::Of(engine), _window);
     UpdateScreen();
 }
 
@@ -97,6 +99,7 @@ void SdlWindow::PumpEvents()
                 _engine.SetFocused(true);
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
+                _input->ReleaseAll();
                 _engine.SetFocused(false);
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
@@ -120,6 +123,7 @@ void SdlWindow::PumpEvents()
             }
             continue;
         }
+        if (_input->Handle(e)) continue;
         if (OnInputEvent) OnInputEvent(e);
     }
 }

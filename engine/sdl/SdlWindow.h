@@ -1,10 +1,13 @@
 #pragma once
 // The game window: SDL2 with an OpenGL 3.3 core context, opening in portrait and resizable. It keeps the
 // engine's screen size and refresh rate current and passes close, focus and minimise on as the engine's
-// quit, focus and pause.
+// quit, focus and pause; mouse, wheel, keys and typing go to the engine's input.
+#include "engine/sdl/SdlInput.h"
+
 #include <SDL2/SDL.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -34,7 +37,7 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Handles pending window events; other events (mouse, keys) go to the listener.
+    // Handles pending window and input events; anything else goes to the listener.
     void PumpEvents();
     void Present();
     void SetVsync(bool on);
@@ -52,6 +55,7 @@ private:
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
     std::string _driver;
+    std::unique_ptr<SdlInput> _input;
     bool _minimised = false;
 };
 } // namespace engine::sdl

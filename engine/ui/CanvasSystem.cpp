@@ -2,7 +2,6 @@
 
 #include "engine/Engine.h"
 #include "engine/Input.h"
-#include "engine/PerEngine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
@@ -46,11 +45,11 @@ CanvasSystem::CanvasSystem(Engine& engine) : _engine(engine)
 
 CanvasSystem& CanvasSystem::Of(Engine& engine)
 {
-    return PerEngine<CanvasSystem>::Of(engine);
+    return engine.System<CanvasSystem>();
 }
 CanvasSystem* CanvasSystem::TryOf(Engine& engine)
 {
-    return PerEngine<CanvasSystem>::TryOf(engine);
+    return engine.TrySystem<CanvasSystem>();
 }
 
 void CanvasSystem::Register(Canvas* canvas)

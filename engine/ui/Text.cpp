@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include "engine/Fields.h"
+#include "engine/Log.h"
 
 #include <map>
 #include <mutex>
@@ -8,6 +9,13 @@
 namespace engine::ui
 {
 ENGINE_REGISTER(Text, "engine.ui.Text")
+
+namespace
+{
+// Debian's fonts-comfortaa and fonts-dejavu-core.
+const char* DEFAULT_FONT_FILE = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf";
+const char* FALLBACK_FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+} // namespace
 
 void Text::BindFields(FieldReader& r)
 {
@@ -47,6 +55,30 @@ std::shared_ptr<render::Font> Text::LoadFont(Assets& assets, const std::string& 
     return font;
 }
 
+std::shared_ptr<render::Font> Text::DefaultFont()
+{
+    static std::mutex mutex;
+    static std::weak_ptr<render::Font> cache;
+    static bool failed = false;
+    std::lock_guard lock(mutex);
+    if (auto live = cache.lock()) return live;
+    if (failed) return nullptr;
+    try
+    {
+        auto font = std::make_shared<render::Font>(DEFAULT_FONT_FILE);
+        font->AddFallback(FALLBACK_FONT_FILE);
+        cache = font;
+        return font;
+    }
+    catch (const std::exception& e)
+    {
+        // Said once: every text would repeat it each frame.
+        failed = true;
+        Log::Error(std::string("No default font: ") + e.what());
+        return nullptr;
+    }
+}
+
 void Text::Populate(const GraphicContext& context, DrawList& out)
 {
     if (!_parsedValid || _parsedRich != RichText)
@@ -57,6 +89,7 @@ void Text::Populate(const GraphicContext& context, DrawList& out)
     }
     _result.Glyphs.clear();
     _result.Sprites.clear();
+    if (!Font) Font = DefaultFont();
     if (!Font) return;
     const glm::vec4 color = FinalColor(TextColor, context);
     if (color.a <= 0.f) return;

@@ -44,6 +44,9 @@ public:
     const render::TextLayoutResult& LastLayout() const { return _result; }
     // A font file by asset path, shared while in use.
     static std::shared_ptr<render::Font> LoadFont(Assets& assets, const std::string& path);
+    // The game's own face (Comfortaa, with DejaVu for what it lacks), for texts that name no font; null
+    // when neither is installed.
+    static std::shared_ptr<render::Font> DefaultFont();
 
 private:
     std::string _text;

@@ -1,9 +1,11 @@
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/WorldText.h"
 #include "engine/testing/TestEngine.h"
 #include "framework/CameraScripts.h"
+#include "framework/FightAnimation.h"
 #include "framework/PetSpawnTest.h"
 #include "framework/TweenableObject/BendText.h"
 #include "framework/XAL/Utility/ScreenshotHandler.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 
@@ -121,6 +124,59 @@ TEST(ScreenshotHandlerTest, RendersTheCameraIntoATargetAndWritesUnderScreens)
     const render::Texture image = render::Texture::LoadPng(files[0].string());
     EXPECT_EQ(image.Width(), 64);
     EXPECT_EQ(image.GetPixel(3, 3), Color(0, 1, 0, 1));
+}
+
+TEST(ScreenshotHandlerTest, KeyKCapturesTheScreenAndEveryStoreSizeWithoutLosingOne)
+{
+    engine::testing::TestEngine engine;
+    render::HeadlessRenderer headless(*engine);
+    LogCapture log;
+    GameObject* cam = engine->CreateObject("Main Camera");
+    cam->AddComponent<render::Camera>();
+    cam->AddComponent<XAL::Utility::ScreenshotHandler>();
+
+    engine::Input::Of(*engine).FeedKey(engine::KeyCode::K, true);
+    engine.Frames(1);
+    engine::Input::Of(*engine).FeedKey(engine::KeyCode::K, false);
+    engine.Frames(8);
+
+    std::vector<std::string> names;
+    for (auto& f : std::filesystem::directory_iterator(engine.Data.Path() / "Screens"))
+        names.push_back(f.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 5u) << ::testing::PrintToString(names);
+    // The stamp alone is the screen capture; the store sizes only name their files.
+    const std::string stamp = names[0].substr(0, names[0].size() - 4);
+    EXPECT_EQ(names[0], stamp + ".png");
+    for (const char* size : {"1242_2208", "1284_2778", "1290_2796", "2048_2732"})
+        EXPECT_NE(std::find(names.begin(), names.end(), stamp + size + ".png"), names.end()) << size;
+    const render::Texture image =
+        render::Texture::LoadPng((engine.Data.Path() / "Screens" / names[1]).string());
+    EXPECT_EQ(image.Width(), engine->Screen().Width);
+}
+
+TEST(FightAnimationTest, IsAGlobeObjectThatListsItsAnimatorsAndRenderers)
+{
+    engine::testing::TestEngine engine;
+    const nlohmann::json fight = nlohmann::json::parse(R"({
+        "name": "Fight",
+        "components": [{"type": "FightAnimation", "ActiveConditions": [true],
+                        "_animators": [{"ref": "left"}, {"ref": "right"}],
+                        "_meshrenderers": [{"ref": "left"}]}],
+        "children": [
+            {"name": "Left", "id": "left", "components": [{"type": "engine.Animator"}, {"type": "engine.MeshRenderer"}]},
+            {"name": "Right", "id": "right", "components": [{"type": "engine.Animator"}]}
+        ]})");
+    GameObject* o = engine->InstantiateJson(fight, nullptr, "test");
+    auto* f = o->GetComponent<FightAnimation>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(o->GetComponent<SphereObject>(), f);
+    ASSERT_EQ(f->_animators.size(), 2u);
+    EXPECT_EQ(f->_animators[1].Get(),
+              o->Transform().Find("Right")->Object().GetComponent<render::Animator>());
+    ASSERT_EQ(f->_meshrenderers.size(), 1u);
+    EXPECT_NE(f->_meshrenderers[0].Get(), nullptr);
+    EXPECT_EQ(f->ActiveConditions, std::vector<bool>{true});
 }
 
 TEST(CameraConstraintTest, CopiesTheLensAndPositionItIsAskedTo)

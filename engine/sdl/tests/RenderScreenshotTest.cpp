@@ -11,11 +11,12 @@
 #include "engine/render/WorldText.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/SdlWindow.h"
+#include "engine/sdl/tests/ScreenshotCompare.h"
 #include "engine/testing/TestEngine.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
 
 using namespace engine;
 using namespace engine::render;
@@ -23,8 +24,6 @@ using namespace engine::render;
 namespace
 {
 const std::string REFERENCE = std::string(GLOBKINS_TEST_DATA_DIR) + "/TestScene.png";
-constexpr int CHANNEL_TOLERANCE = 24;
-constexpr double SHARE_OFF_ALLOWED = 0.005;
 
 void BuildScene(Engine& e)
 {
@@ -103,31 +102,10 @@ TEST(RenderScreenshot, SmallSceneMatchesTheStoredPicture)
         engine.Frames(3);
         const std::string shot = (engine.Data.Path() / "shot.png").string();
         ASSERT_TRUE(renderer.SaveScreenshot(shot));
-        const Texture actual = Texture::LoadPng(shot);
-        ASSERT_EQ(actual.Width(), 180);
-        ASSERT_EQ(actual.Height(), 320);
-
-        if (std::getenv("GLOBKINS_UPDATE_REFERENCES"))
-        {
-            ASSERT_TRUE(actual.SavePng(REFERENCE));
-            GTEST_SKIP() << "wrote " << REFERENCE;
-        }
-        const Texture expected = Texture::LoadPng(REFERENCE);
-        ASSERT_EQ(expected.Width(), actual.Width());
-        ASSERT_EQ(expected.Height(), actual.Height());
-        const auto& a = actual.Pixels();
-        const auto& b = expected.Pixels();
-        std::size_t off = 0;
-        for (std::size_t i = 0; i < a.size(); i += 4)
-            for (std::size_t c = 0; c < 3; ++c)
-                if (std::abs(int(a[i + c]) - int(b[i + c])) > CHANNEL_TOLERANCE)
-                {
-                    off++;
-                    break;
-                }
-        const double share = double(off) / double(a.size() / 4);
-        EXPECT_LE(share, SHARE_OFF_ALLOWED) << off << " pixels differ; the picture is at " << shot;
-        if (HasFailure()) actual.SavePng(::testing::TempDir() + "/RenderScreenshot-actual.png");
+        sdl::testing::ExpectMatchesReference(shot, REFERENCE, 180, 320);
+        if (HasFailure())
+            std::filesystem::copy_file(shot, ::testing::TempDir() + "/RenderScreenshot-actual.png",
+                                       std::filesystem::copy_options::overwrite_existing);
         engine->Shutdown(); // the scene goes while the context is still there
     }
 }

@@ -1,6 +1,7 @@
 #include "framework/XAL/Utility/ScreenshotHandler.h"
 
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Routine.h"
 
@@ -50,7 +51,10 @@ std::string ScreenshotHandler::FileName(const std::string& suffix)
 
 void ScreenshotHandler::LateUpdate()
 {
-    // The K key starts the store series once input reaches the engine (see the report of this change).
+    if (!engine::Input::Of(GetEngine()).GetKeyDown(engine::KeyCode::K)) return;
+    TakeScreenshotApple();
+    const auto& screen = GetEngine().Screen();
+    TakeScreenshot(screen.Width, screen.Height, FileName(""));
 }
 
 void ScreenshotHandler::TakeScreenshot_Static(int width, int height)
@@ -69,10 +73,19 @@ void ScreenshotHandler::TakeScreenshotApple()
 void ScreenshotHandler::TakeScreenshot(int w, int h, const std::string& file)
 {
     if (!myCamera) return;
-    width = w;
-    height = h;
-    _file = file.empty() ? FileName(std::to_string(w) + "_" + std::to_string(h)) : file;
-    _target = std::make_shared<engine::render::RenderTarget>(w, h, 16);
+    Pending capture{w, h, file.empty() ? FileName(std::to_string(w) + "_" + std::to_string(h)) : file};
+    if (takeScreenshotOnNextFrame)
+        _queue.push_back(std::move(capture));
+    else
+        Begin(capture);
+}
+
+void ScreenshotHandler::Begin(const Pending& capture)
+{
+    width = capture.Width;
+    height = capture.Height;
+    _file = capture.File;
+    _target = std::make_shared<engine::render::RenderTarget>(width, height, 16);
     myCamera->TargetTexture = _target;
     takeScreenshotOnNextFrame = true;
     _postRender = myCamera->OnPostRender.Subscribe([this](engine::render::Camera& c) { Capture(c); });
@@ -90,5 +103,12 @@ void ScreenshotHandler::Capture(engine::render::Camera& camera)
     camera.TargetTexture.reset();
     _target.reset();
     _postRender.Disconnect();
+    if (!_queue.empty() && myCamera)
+    {
+        // From the next render on: this one is over for the camera.
+        const Pending next = std::move(_queue.front());
+        _queue.pop_front();
+        Begin(next);
+    }
 }
 } // namespace XAL::Utility

@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTarget.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -23,7 +24,8 @@ public:
     static void TakeScreenshot_Static(int width, int height);
     // The store sizes one after another, a frame apart.
     void TakeScreenshotApple();
-    // Renders the camera at this size on its next render and writes the file.
+    // Renders the camera at this size on its next render and writes the file. A capture asked for while
+    // one is pending follows on the render after, so none overwrites another.
     void TakeScreenshot(int width, int height, const std::string& file = {});
     // Data folder + "/Screens/CameraScreenshot" + local time (+ "W_H" when sized) + ".png".
     static std::string FileName(const std::string& suffix);
@@ -35,7 +37,15 @@ public:
     int height = 0;
 
 private:
+    struct Pending
+    {
+        int Width = 0;
+        int Height = 0;
+        std::string File;
+    };
+    void Begin(const Pending& capture);
     void Capture(engine::render::Camera& camera);
+    std::deque<Pending> _queue;
     std::shared_ptr<engine::render::RenderTarget> _target;
     std::string _file;
     engine::ScopedConnection _postRender;

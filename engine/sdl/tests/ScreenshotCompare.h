@@ -1,0 +1,43 @@
+#pragma once
+// Compares a picture the window backend wrote with the stored one under a per-channel tolerance.
+// GLOBKINS_UPDATE_REFERENCES=1 stores the new picture instead (the test is skipped then).
+#include "engine/render/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace engine::sdl::testing
+{
+inline constexpr int CHANNEL_TOLERANCE = 24;
+inline constexpr double SHARE_OFF_ALLOWED = 0.005;
+
+inline void ExpectMatchesReference(const std::string& shot, const std::string& reference, int width,
+                                   int height)
+{
+    const render::Texture actual = render::Texture::LoadPng(shot);
+    ASSERT_EQ(actual.Width(), width);
+    ASSERT_EQ(actual.Height(), height);
+    if (std::getenv("GLOBKINS_UPDATE_REFERENCES"))
+    {
+        ASSERT_TRUE(actual.SavePng(reference));
+        GTEST_SKIP() << "wrote " << reference;
+    }
+    const render::Texture expected = render::Texture::LoadPng(reference);
+    ASSERT_EQ(expected.Width(), actual.Width());
+    ASSERT_EQ(expected.Height(), actual.Height());
+    const auto& a = actual.Pixels();
+    const auto& b = expected.Pixels();
+    std::size_t off = 0;
+    for (std::size_t i = 0; i < a.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(int(a[i + c]) - int(b[i + c])) > CHANNEL_TOLERANCE)
+            {
+                off++;
+                break;
+            }
+    const double share = double(off) / double(a.size() / 4);
+    EXPECT_LE(share, SHARE_OFF_ALLOWED) << off << " pixels differ; the picture is at " << shot;
+}
+} // namespace engine::sdl::testing
