@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/InputScript.h"
 #include "engine/Log.h"
+#include "engine/audio/AudioService.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/sdl/GlRenderer.h"
@@ -107,7 +108,6 @@ int RunGame(const Options& options)
     std::unique_ptr<engine::render::HeadlessRenderer> headless;
     std::unique_ptr<engine::sdl::SdlWindow> window;
     std::unique_ptr<engine::sdl::GlRenderer> gl;
-    std::unique_ptr<engine::sdl::SdlAudioDevice> audio;
     engine::render::IRenderBackend* backend = nullptr;
     if (options.Headless)
     {
@@ -128,8 +128,8 @@ int RunGame(const Options& options)
                       << "\n(run with --headless to play without a window)\n";
             return 1;
         }
-        audio = std::make_unique<engine::sdl::SdlAudioDevice>();
-        audio->Start();
+        // Headless runs keep the engine's recorder; the window plays through the sound card.
+        engine::audio::AudioService::Of(engine).SetDevice(std::make_shared<engine::sdl::SdlAudioDevice>());
         // Frame statistics measure the work itself: no waiting for the display.
         window->SetVsync(!options.FrameStats);
     }

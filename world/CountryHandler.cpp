@@ -33,7 +33,7 @@ void CountryHandler::Init(PlanetSystem* planet)
     _connections.clear();
     if (SystemHandler* systems = planet->Systems())
     {
-        if (!_picker) _picker = systems->GetSystemOfType<IRegionPicker>();
+        if (!_picker) _picker = systems->GetSystemOfType<IObjectPicker>();
         if (auto* player =
                 SystemHandlerExtension::GetEntitySystemComponent<Controllers::PlayerCountryHandlerBase>(
                     *systems))
@@ -63,8 +63,8 @@ void CountryHandler::Init(PlanetSystem* planet)
 
 void CountryHandler::PointerUp(const glm::vec2& screenPosition)
 {
-    IRegionPicker* picker = _picker ? _picker : &_noPicker;
-    if (CountryBorderGroup* group = picker->PickBorder(screenPosition))
+    CountryBorderGroup* group = nullptr;
+    if (_picker && _picker->GetObjectByScreenPoint(screenPosition, group))
         SelectCountryAndRegion(group->COUNTRY_KEY, group->REGION_KEY);
 }
 
