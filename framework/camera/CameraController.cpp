@@ -18,7 +18,8 @@ namespace Tavrin::Gameplay::CameraSystem
 {
 void CameraController::BindFields(engine::FieldReader& r)
 {
-    Super::BindFields(r);
+    // The host's own binder reads the component list; the type record's base skips it.
+    EntityOf<ICameraComponent>::BindFields(r);
     r.Field("_camera", _camera);
 }
 
@@ -56,8 +57,9 @@ void CameraController::Step(float delta)
 engine::GameObject* CameraController::PickObject(const glm::vec2& screenPosition, const Filter& accepts,
                                                  bool ignoreAnotherObjects)
 {
-    auto* raycast = GetEntityComponent<CameraRaycastComponent>();
-    return raycast ? raycast->PickObject(screenPosition, accepts, ignoreAnotherObjects) : nullptr;
+    CameraRaycastComponent* raycast = nullptr;
+    return TryGetEntityComponent(raycast) ? raycast->PickObject(screenPosition, accepts, ignoreAnotherObjects)
+                                          : nullptr;
 }
 
 void CameraController::ResetCamera()
