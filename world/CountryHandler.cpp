@@ -3,9 +3,11 @@
 #include "engine/Engine.h"
 #include "engine/Fields.h"
 #include "framework/EntitySystem.h"
+#include "world/Country.h"
 #include "world/CountryBorderGroup.h"
 #include "world/CountryExceptor.h"
 #include "world/MeshImporterComponent.h"
+#include "world/PlanetSaveSubject.h"
 #include "world/PlanetSystem.h"
 #include "world/PlayerCountryContract.h"
 #include "world/UnitLoader.h"
@@ -20,6 +22,15 @@ ENGINE_REGISTER(CountryHandler, "Tavrin.Gameplay.Planet.CountryHandler")
 
 std::vector<std::string> CountryHandler::REGION_SELECTING_WHITELIST;
 
+namespace
+{
+template <class T> T* First(SystemHandler& systems)
+{
+    auto found = SystemHandlerExtension::GetEntitiesOfType<T>(systems);
+    return found.empty() ? nullptr : found.front();
+}
+} // namespace
+
 void CountryHandler::BindFields(engine::FieldReader& r)
 {
     r.Field("_loadOnlyPlayerUnits", _loadOnlyPlayerUnits);
@@ -31,12 +42,15 @@ void CountryHandler::Init(PlanetSystem* planet)
     // A scene reload (after clearing the saves, say) must not inherit a tutorial's list.
     REGION_SELECTING_WHITELIST.clear();
     _connections.clear();
+    std::optional<std::string> playerCountryKey;
     if (SystemHandler* systems = planet->Systems())
     {
         if (!_picker) _picker = systems->GetSystemOfType<IObjectPicker>();
-        if (auto* player =
-                SystemHandlerExtension::GetEntitySystemComponent<Controllers::PlayerCountryHandlerBase>(
-                    *systems))
+        // The player's host comes after the planet in the system list, so it has not registered its
+        // components by base class yet: search the lists.
+        if (auto* saved = First<Controllers::PlayerSaveSubjectBase>(*systems))
+            if (std::string key = saved->SavedCountryKey(); !key.empty()) playerCountryKey = std::move(key);
+        if (auto* player = First<Controllers::PlayerCountryHandlerBase>(*systems))
             _connections.emplace_back(
                 player->OnPlayerCountrySelected.Subscribe([this](Country* c) { PlayerCountrySelected(c); }));
     }
@@ -59,6 +73,89 @@ void CountryHandler::Init(PlanetSystem* planet)
         for (auto& region : country->Regions())
             if (!_startRegions.emplace(region->Key(), region.get()).second)
                 throw std::runtime_error("Duplicate region key " + region->Key() + " in the countries asset");
+    LoadCountriesData(planet, playerCountryKey);
+}
+
+void CountryHandler::LoadCountriesData(PlanetSystem* planet,
+                                       const std::optional<std::string>& playerCountryKey)
+{
+    PlanetSaveSubject* subject = nullptr;
+    if (!planet->TryGetEntityComponent<PlanetSaveSubject>(subject) || !subject->Countries()) return;
+    const PlanetSaveSubject::Records& records = *subject->Countries();
+    if (records.empty()) return;
+    const auto& buildingTypes = Utils::UnitLoader::BuildingsDictionary();
+
+    // Region keys are unique, so the first country holding a key is the only one.
+    std::unordered_map<std::string, Country*> owners;
+    for (Country* c : _order)
+        for (auto& r : c->Regions())
+            owners.emplace(r->Key(), c);
+    struct Move
+    {
+        Country* Owner;
+        Country* Target;
+    };
+    auto find = [&](const CountrySaveData& record) -> std::optional<Move>
+    {
+        if (record.CountryKey.empty()) return std::nullopt;
+        auto owner = owners.find(record.RegionKey);
+        auto target = _countries.find(record.CountryKey);
+        if (owner == owners.end() || target == _countries.end()) return std::nullopt;
+        return Move{owner->second, target->second};
+    };
+
+    for (auto& held : records)
+    {
+        const CountrySaveData& record = *held;
+        const auto move = find(record);
+        if (!move) continue;
+        std::shared_ptr<Region> region = move->Owner->GetRegion(record.RegionKey);
+        const bool blackListed = Countries::CountryExceptor::IsBlacklisted(*move->Target);
+
+        const auto& buildings = region->Buildings();
+        for (size_t i = 0; i < record.Buildings.size(); ++i)
+        {
+            const BuildingSaveData& saved = record.Buildings[i];
+            // Only a type that exists, and never past a hole left by a skipped entry.
+            if (!buildingTypes.count(saved.Key) || i > buildings.size()) continue;
+            if (i == buildings.size())
+                region->AddBuildingType(saved.Key);
+            else if (buildings[i]->Key() != saved.Key)
+                buildings[i]->UpdateKey(saved.Key);
+            buildings[i]->SetLevel(saved.Level);
+        }
+
+        // Restores into the region's own three slots only: a damaged record cannot add or retype armies.
+        const auto& armies = region->Armies();
+        const size_t slots = std::min(record.Armies.size(), armies.size());
+        if (!_loadOnlyPlayerUnits || (playerCountryKey && move->Target->Key() == *playerCountryKey))
+            for (size_t i = 0; i < slots; ++i)
+                if (armies[i]->Key() == record.Armies[i].Key)
+                    armies[i]->SetLevel(blackListed ? 0 : record.Armies[i].Level);
+        if (blackListed)
+            for (size_t i = 0; i < slots; ++i)
+                armies[i]->SetLevel(0);
+
+        // The key only: the capital region may arrive with a later record.
+        auto* target = dynamic_cast<Countries::Country*>(move->Target);
+        if (target && target->GetRegion(record.CapitalKey)) target->SetCapitalKey(record.CapitalKey);
+        if (target && target->CapitalKey() == record.RegionKey) target->SetName(record.CountryName);
+        region->SetExplored(record.Explored);
+        SwitchRegion(move->Owner, region.get(), move->Target, false);
+        owners[record.RegionKey] = move->Target;
+    }
+
+    for (auto& held : records)
+    {
+        const CountrySaveData& record = *held;
+        const auto move = find(record);
+        if (!move) continue;
+        std::shared_ptr<Region> region = move->Owner->GetRegion(record.RegionKey);
+        if (auto capital = move->Target->GetRegion(record.CapitalKey)) move->Target->SetCapital(capital);
+        if (move->Target->Capital() == region) move->Target->SetName(record.CountryName);
+        region->SetExplored(record.Explored);
+        OnRegionTerritoryChanged.Raise(move->Target, region.get());
+    }
 }
 
 void CountryHandler::PointerUp(const glm::vec2& screenPosition)
@@ -134,7 +231,8 @@ void CountryHandler::SwitchRegion(Country* source, Region* region, Country* targ
 
 void CountryHandler::ApplyRegionChanges(const Countries::Conquer::BattleResult& result)
 {
-    OnTransition.Raise(std::string(BATTLE_APPLYING), static_cast<const TransitionData*>(nullptr));
+    _onTransition.Raise(std::string(BATTLE_APPLYING),
+                        static_cast<const ::Tavrin::GameStates::StateData*>(nullptr));
     OnRegionTerritoryChanged.Raise(result.WinnerCountry, result.LoserRegion);
     OnRegionTerritoryChanged.Raise(result.LoserCountry, static_cast<Region*>(nullptr));
 }

@@ -2,6 +2,7 @@
 // The registry of the live countries: lookups by key, region selection by tap, moving regions between
 // countries, and the planet events the views and the conquest rules follow.
 #include "engine/Event.h"
+#include "framework/GameStates/IGameStateTransition.h"
 #include "framework/IObjectPicker.h"
 #include "world/Conquer.h"
 #include "world/Interfaces.h"
@@ -9,19 +10,19 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace Tavrin::Gameplay::Planet
 {
-class CountryHandler : public IPlanetComponentInit
+class CountryHandler : public IPlanetComponentInit, public ::Tavrin::GameStates::IGameStateTransition
 {
     ENGINE_TYPE(CountryHandler, engine::Reflected)
 public:
     using Country = Countries::ICountry;
     using Region = Countries::IRegion;
-    using TransitionData = std::map<std::string, std::string>;
 
     // While it holds any key only those regions can be selected (tutorials fill it).
     static std::vector<std::string> REGION_SELECTING_WHITELIST;
@@ -58,8 +59,14 @@ public:
     Region* GetRandomWeakRegion() const;
     std::vector<Region*> GetClosestRegionsTo(Country* country, int regionsRequired) const;
 
+    // Applies the saved world over the live one in two passes: every saved region first moves to its
+    // saved owner silently, then capitals are set and each region is announced to its owner. Army
+    // levels come back only for the player's country while _loadOnlyPlayerUnits is on.
+    void LoadCountriesData(PlanetSystem* planet, const std::optional<std::string>& playerCountryKey);
+
     // The game-state transition source.
-    const std::vector<std::string>& TransitionKeys() const { return _transitionKeys; }
+    ::Tavrin::GameStates::TransitionEvent& OnTransition() override { return _onTransition; }
+    std::vector<std::string> TransitionKeys() const override { return {BATTLE_APPLYING}; }
 
     // Degrees between two positions seen from the globe's centre.
     static float Angle(const glm::vec3& a, const glm::vec3& b);
@@ -70,7 +77,6 @@ public:
     // (new owner, region), then (previous owner, none).
     engine::Event<Country*, Region*> OnRegionTerritoryChanged;
     engine::Event<Region*, Region*, Country*, Country*> OnRegionTerritoryChangeRequest;
-    engine::Event<const std::string&, const TransitionData*> OnTransition;
 
     bool _loadOnlyPlayerUnits = true;
 
@@ -87,7 +93,7 @@ private:
     std::unordered_map<std::string, Region*> _startRegions;
     Region* _selectedRegion = nullptr;
     Region* _lastSelectedRegion = nullptr;
-    std::vector<std::string> _transitionKeys{BATTLE_APPLYING};
+    ::Tavrin::GameStates::TransitionEvent _onTransition;
     std::vector<engine::ScopedConnection> _connections;
 };
 } // namespace Tavrin::Gameplay::Planet

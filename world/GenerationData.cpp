@@ -19,6 +19,7 @@ void GenerationArmyData::BindFields(engine::FieldReader& r)
     r.Field("_Glyphindex", _Glyphindex);
     r.Field("_maxLevel", _maxLevel);
     r.Field("_power", _power);
+    r.Field("_price", _price);
 }
 
 void GenerationBuildingData::BindFields(engine::FieldReader& r)
@@ -31,6 +32,8 @@ void GenerationBuildingData::BindFields(engine::FieldReader& r)
     r.Field("_displayName", _displayName);
     r.Field("_maxLevel", _maxLevel);
     r.Field("_prefabs", _prefabs);
+    r.Field("_price", _price);
+    r.Field("_income", _income);
 }
 
 std::string GenerationBuildingData::GetPrefab(const std::string& name) const

@@ -3,6 +3,7 @@
 // object templates are asset paths.
 #include "engine/Assets.h"
 #include "engine/Math.h"
+#include "framework/Progression.h"
 
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ public:
     virtual const std::string& Icon() const = 0;
     virtual const std::string& DisplayName() const = 0;
     virtual int MaxLevel() const = 0;
+    virtual float GetPrice(int level) const = 0;
 };
 
 class GenerationArmyData : public engine::DataAsset, public IGenerationData
@@ -31,6 +33,7 @@ public:
     const std::string& GlyphSprite() const { return _Glyphindex; }
     int MaxLevel() const override { return _maxLevel; }
     int Power() const { return _power; }
+    float GetPrice(int level) const override { return _price.GetValue(float(level)); }
 
 private:
     std::string _icon;
@@ -39,6 +42,7 @@ private:
     std::string _Glyphindex;
     int _maxLevel = 0;
     int _power = 1;
+    Base::Progression _price;
 };
 
 class GenerationBuildingData : public engine::DataAsset, public IGenerationData
@@ -54,6 +58,9 @@ public:
     const std::vector<std::string>& Prefabs() const { return _prefabs; }
     // The model of that name (a template's file name); the first model for an empty name; "" when none.
     std::string GetPrefab(const std::string& name) const;
+    float GetPrice(int level) const override { return _price.GetValue(float(level)); }
+    // Soft currency per second.
+    float GetIncome(int level) const { return _income.GetValue(float(level)); }
 
 private:
     std::string _icon;
@@ -63,6 +70,8 @@ private:
     std::string _displayName;
     int _maxLevel = 0;
     std::vector<std::string> _prefabs;
+    Base::Progression _price;
+    Base::Progression _income;
 };
 
 class GenerationCountry

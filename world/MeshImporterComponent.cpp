@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Fields.h"
+#include "engine/Log.h"
 #include "world/CountryBorderGroup.h"
 #include "world/PlanetSystem.h"
 
@@ -65,5 +66,7 @@ void MeshImporterComponent::Load(PlanetSystem* planet)
             planet->CountryBorders.push_back(group);
         }
     planet->Initialized = true;
+    engine::Log::Info("Planet " + _planetName + ": " + std::to_string(planet->Countries.size()) +
+                      " countries and " + std::to_string(planet->Regions.size()) + " regions loaded");
 }
 } // namespace Tavrin::Gameplay::Planet

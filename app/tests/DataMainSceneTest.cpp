@@ -3,14 +3,21 @@
 #include "engine/testing/TestEngine.h"
 #include "engine/ui/Text.h"
 #include "framework/GameStates/GameStateHandler.h"
+#include "world/PlanetSaveSubject.h"
+#include "world/PlanetSystem.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 TEST(DataMainSceneTest, LoadsWithoutErrorsAndTheDebugLabelHearsTheFirstState)
 {
     engine::testing::TestEngine e;
-    e->SetBuildScenes(e->GetAssets().LoadJson("Scenes/BuildSettings").at("scenes").get<std::vector<std::string>>());
+    e->SetBuildScenes(
+        e->GetAssets().LoadJson("Scenes/BuildSettings").at("scenes").get<std::vector<std::string>>());
     engine::LogCapture log;
     e->LoadScene("Main");
     e.Frames(2);
@@ -18,5 +25,50 @@ TEST(DataMainSceneTest, LoadsWithoutErrorsAndTheDebugLabelHearsTheFirstState)
     ASSERT_NE(label, nullptr);
     const auto& graph = e->GetAssets().LoadJson("GameStates/GameStateGraph");
     EXPECT_EQ(label->GetText(), graph.at("start").get<std::string>());
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 0);
+}
+
+namespace
+{
+std::vector<std::string> SystemNames(const nlohmann::json& scene)
+{
+    std::vector<std::string> out;
+    for (auto& o : scene["objects"])
+        for (auto& c : o.value("components", nlohmann::json::array()))
+            if (c["type"] == "SystemHandler")
+                for (auto& s : c["_systems"])
+                    out.push_back(s["_name"]);
+    return out;
+}
+} // namespace
+
+TEST(DataMainSceneTest, SystemsStartInOrderAndThePlanetLoads)
+{
+    engine::testing::TestEngine e;
+    e->SetBuildScenes(
+        e->GetAssets().LoadJson("Scenes/BuildSettings").at("scenes").get<std::vector<std::string>>());
+    const auto names = SystemNames(e->GetAssets().LoadJson("Scenes/Main.scene"));
+    auto at = [&](const char* n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+    ASSERT_LT(size_t(at("EntitySystem")), names.size());
+    // the observer serves the planet's save subject before the planet starts
+    EXPECT_EQ(at("UIService"), 0);
+    EXPECT_LT(at("UIService"), at("EntitySaveObserver"));
+    EXPECT_LT(at("EntitySaveObserver"), at("PlanetSystem"));
+    EXPECT_LT(at("PlanetSystem"), at("EntitySystem"));
+
+    engine::LogCapture log;
+    e->LoadScene("Main");
+    e.Frames(2);
+    auto* planet = e->Find("Planet")->GetComponent<Tavrin::Gameplay::Planet::PlanetSystem>();
+    ASSERT_NE(planet, nullptr);
+    std::vector<std::string> components;
+    for (auto& c : planet->Components())
+        components.push_back(c->Type().ShortName);
+    EXPECT_EQ(components, (std::vector<std::string>{"MeshImporterComponent", "PlanetChunkSystem",
+                                                    "CountryHandler", "PlanetSaveSubject"}));
+    EXPECT_GT(planet->Countries.size(), 150u);
+    EXPECT_GT(planet->Regions.size(), 500u);
+    EXPECT_EQ(planet->GetEntityComponent<Tavrin::Gameplay::Planet::PlanetSaveSubject>()->Key(), "Earth");
+    EXPECT_TRUE(log.Contains("countries and"));
     EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 0);
 }

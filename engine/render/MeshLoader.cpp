@@ -116,7 +116,8 @@ std::vector<std::uint32_t> ReadIndices(const tinygltf::Model& model, int accesso
 template <class V> std::vector<V> ToVectors(const std::vector<float>& f)
 {
     std::vector<V> out(f.size() / V::length());
-    std::memcpy(out.data(), f.data(), out.size() * sizeof(V));
+    if (!out.empty()) // memcpy from an empty vector's null data is undefined
+        std::memcpy(out.data(), f.data(), out.size() * sizeof(V));
     return out;
 }
 

@@ -36,7 +36,7 @@ protected:
         Handler->OnRegionTerritoryChanged.Subscribe(
             [this](ICountry* c, IRegion* r)
             { Log.push_back("territory " + c->Key() + " " + (r ? r->Key() : std::string("none"))); });
-        Handler->OnTransition.Subscribe([this](const std::string& key, auto*) { Log.push_back(key); });
+        Handler->OnTransition().Subscribe([this](const std::string& key, auto*) { Log.push_back(key); });
     }
     IRegion* Region(const std::string& country, const std::string& key)
     {

@@ -70,6 +70,22 @@ TEST(UnitLoaderTest, BuildingModelsByName)
     EXPECT_EQ(UnitLoader::BuildingsDictionary().at("factory")->GetPrefab(""), "");
 }
 
+TEST(UnitLoaderTest, PricesAndIncomesFollowTheirProgressions)
+{
+    ResetLoader reset;
+    engine::testing::TestEngine engine(GLOBKINS_TEST_DATA_DIR);
+    const Tavrin::Gameplay::Planet::IGenerationData& infantry = *UnitLoader::ArmyData()[0];
+    EXPECT_FLOAT_EQ(infantry.GetPrice(0), 10.f);
+    EXPECT_FLOAT_EQ(infantry.GetPrice(3), 80.f);
+    const auto& factory = *UnitLoader::BuildingsDictionary().at("factory");
+    EXPECT_FLOAT_EQ(factory.GetPrice(2), 200.f);
+    EXPECT_FLOAT_EQ(factory.GetIncome(0), 0.f);
+    EXPECT_FLOAT_EQ(factory.GetIncome(4), 10.f);
+    // an asset without curves holds the static default of one
+    EXPECT_FLOAT_EQ(UnitLoader::ArmyData()[1]->GetPrice(7), 1.f);
+    EXPECT_FLOAT_EQ(UnitLoader::BuildingsDictionary().at("city")->GetIncome(7), 1.f);
+}
+
 // The committed balance: the fixed army order of every region and the sprite tags of the sprite table.
 TEST(DataBalanceTest, CommittedArmiesAndBuildings)
 {
@@ -85,9 +101,15 @@ TEST(DataBalanceTest, CommittedArmiesAndBuildings)
         EXPECT_EQ(armies[i]->GlyphSprite(), tags[i]);
         EXPECT_GT(armies[i]->MaxLevel(), 0);
         EXPECT_GT(armies[i]->Power(), 0);
+        EXPECT_GT(armies[i]->GetPrice(1), armies[i]->GetPrice(0)) << keys[i];
     }
     const auto& buildings = UnitLoader::BuildingsDictionary();
     EXPECT_EQ(buildings.size(), 2u);
     EXPECT_TRUE(buildings.count("city"));
     EXPECT_TRUE(buildings.count("factory"));
+    for (auto& [key, building] : buildings)
+    {
+        EXPECT_GT(building->GetPrice(1), building->GetPrice(0)) << key;
+        EXPECT_GT(building->GetIncome(2), building->GetIncome(1)) << key;
+    }
 }
