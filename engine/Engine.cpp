@@ -56,26 +56,22 @@ Engine& Engine::Current()
 
 Engine* Engine::TryCurrent() { return g_current; }
 
-void Engine::Invoke(Component& c, const char* hook, const std::function<void()>& fn)
+void Engine::ReportHookException(Component& c, const char* hook, const char* what)
 {
-    try
-    {
-        fn();
-    }
-    catch (const std::exception& e)
-    {
-        Log::Error(std::string("Exception in ") + hook + " of " + (c.IsAlive() ? c.ToString() : "a destroyed component") +
-                   ": " + e.what());
-    }
-    catch (...)
-    {
-        Log::Error(std::string("Unknown exception in ") + hook);
-    }
+    Log::Error(std::string("Exception in ") + hook + " of " + (c.IsAlive() ? c.ToString() : "a destroyed component") +
+               ": " + what);
 }
 
 void Engine::RegisterComponent(Component* c)
 {
     _components.push_back(c);
+    _pendingStart.push_back(c);
+    if (c->_hookMask & Component::HOOK_UPDATE)
+        _updateList.push_back(c);
+    if (c->_hookMask & Component::HOOK_FIXED_UPDATE)
+        _fixedList.push_back(c);
+    if (c->_hookMask & Component::HOOK_LATE_UPDATE)
+        _lateList.push_back(c);
 }
 
 void Engine::ActivateHooks(GameObject& object)
@@ -308,6 +304,7 @@ GameObject* Engine::BuildObject(const nlohmann::json& j, GameObject* parent, Sce
             made.release();
             std::unique_ptr<Component> owned(comp);
             owned->_enabled = cj.value("enabled", true);
+            owned->_hookMask = owned->Type().HookMask;
             FieldReader reader(cj, &ctx);
             try
             {
@@ -439,8 +436,7 @@ void Engine::DestroyNow(Component* c)
         Invoke(*c, "OnDestroy", [c] { c->OnDestroy(); });
     GameObject* o = c->_gameObject;
     auto it = std::find_if(o->_components.begin(), o->_components.end(), [&](auto& u) { return u.get() == c; });
-    std::replace(_components.begin(), _components.end(), c, static_cast<Component*>(nullptr));
-    _componentsDirty = true;
+    ForgetComponent(c);
     if (it != o->_components.end())
         o->_components.erase(it);
 }
@@ -463,7 +459,7 @@ void Engine::DestroyNow(GameObject* object)
         for (auto& cu : o._components)
         {
             cu->MarkDead();
-            std::replace(_components.begin(), _components.end(), cu.get(), static_cast<Component*>(nullptr));
+            ForgetComponent(cu.get());
         }
     });
     _componentsDirty = true;
@@ -499,17 +495,28 @@ void Engine::CompactComponents()
     if (!_componentsDirty)
         return;
     std::erase(_components, nullptr);
+    std::erase(_updateList, nullptr);
+    std::erase(_fixedList, nullptr);
+    std::erase(_lateList, nullptr);
+    std::erase(_pendingStart, nullptr);
     _componentsDirty = false;
 }
 
 // ---- frame
 
-void Engine::RunPass(const char* hook, void (Component::*fn)())
+void Engine::ForgetComponent(Component* c)
 {
-    const size_t n = _components.size();
+    for (auto* list : {&_components, &_updateList, &_fixedList, &_lateList, &_pendingStart})
+        std::replace(list->begin(), list->end(), c, static_cast<Component*>(nullptr));
+    _componentsDirty = true;
+}
+
+void Engine::RunPass(std::vector<Component*>& list, const char* hook, void (Component::*fn)())
+{
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i)
     {
-        Component* c = _components[i];
+        Component* c = list[i];
         if (!c || !c->_started || !c->IsActiveAndEnabled())
             continue;
         Invoke(*c, hook, [c, fn] { (c->*fn)(); });
@@ -532,14 +539,19 @@ void Engine::Step(float deltaSeconds)
     t.TimeSinceLevelLoad += t.DeltaTime;
 
     // Start for every component that became ready since the last frame
-    const size_t n = _components.size();
+    const size_t n = _pendingStart.size();
     for (size_t i = 0; i < n; ++i)
     {
-        Component* c = _components[i];
+        Component* c = _pendingStart[i];
         if (c && !c->_started && c->IsActiveAndEnabled())
         {
             c->_started = true;
             Invoke(*c, "Start", [c] { c->Start(); });
+        }
+        if (c && c->_started)
+        {
+            _pendingStart[i] = nullptr;
+            _componentsDirty = true;
         }
     }
 
@@ -550,7 +562,7 @@ void Engine::Step(float deltaSeconds)
     {
         t.InFixedStep = true;
         t.FixedStepCount++;
-        RunPass("FixedUpdate", &Component::FixedUpdate);
+        RunPass(_fixedList, "FixedUpdate", &Component::FixedUpdate);
         t.InFixedStep = false;
         _fixedAccumulator -= t.FixedDeltaTime;
         fixedSteps++;
@@ -558,9 +570,9 @@ void Engine::Step(float deltaSeconds)
     if (fixedSteps == 8)
         _fixedAccumulator = 0;
 
-    RunPass("Update", &Component::Update);
+    RunPass(_updateList, "Update", &Component::Update);
     _routines.RunFrame(t.Time, t.Realtime);
-    RunPass("LateUpdate", &Component::LateUpdate);
+    RunPass(_lateList, "LateUpdate", &Component::LateUpdate);
     OnRender.Raise();
     _routines.RunEndOfFrame();
     ProcessDestroyQueue();
@@ -612,6 +624,10 @@ void Engine::Shutdown()
     _activeScene.reset();
     _persistent->_roots.clear();
     _components.clear();
+    _updateList.clear();
+    _fixedList.clear();
+    _lateList.clear();
+    _pendingStart.clear();
 }
 
 void LoadContext::Resolve()

@@ -164,7 +164,22 @@ public:
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
     // Calls a hook, catching and logging what it throws.
-    void Invoke(Component& c, const char* hook, const std::function<void()>& fn);
+    template <class F> void Invoke(Component& c, const char* hook, F&& fn)
+    {
+        try
+        {
+            fn();
+        }
+        catch (const std::exception& e)
+        {
+            ReportHookException(c, hook, e.what());
+        }
+        catch (...)
+        {
+            ReportHookException(c, hook, "unknown exception");
+        }
+    }
+    static void ReportHookException(Component& c, const char* hook, const char* what);
 
 private:
     void ForEachRoot(const std::function<void(GameObject&)>& fn);
@@ -174,8 +189,9 @@ private:
     void DestroyNow(GameObject* object);
     void DestroyNow(Component* component);
     void ProcessDestroyQueue();
-    void RunPass(const char* hook, void (Component::*fn)());
+    void RunPass(std::vector<Component*>& list, const char* hook, void (Component::*fn)());
     void CompactComponents();
+    void ForgetComponent(Component* c);
 
     Assets _assets;
     engine::Random _random;
@@ -188,6 +204,8 @@ private:
     std::unique_ptr<Scene> _activeScene;
     std::unique_ptr<Scene> _persistent;
     std::vector<Component*> _components;
+    // Per-hook lists, in creation order, of the components whose class overrides the hook.
+    std::vector<Component*> _updateList, _fixedList, _lateList, _pendingStart;
     std::vector<Ref<GameObject>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;
     std::optional<std::string> _pendingScene;

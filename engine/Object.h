@@ -163,6 +163,28 @@ class Component : public Object
 {
     ENGINE_TYPE(Component, Object)
 public:
+    using IsEngineComponent = void;
+    enum HookBits : unsigned
+    {
+        HOOK_UPDATE = 1,
+        HOOK_FIXED_UPDATE = 2,
+        HOOK_LATE_UPDATE = 4
+    };
+    // The per-frame hooks a class overrides: the engine calls only those, so thousands of objects
+    // that only draw cost nothing per frame.
+    template <class T> static constexpr unsigned HookMaskOf()
+    {
+        unsigned m = 0;
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+            m |= HOOK_UPDATE;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+            m |= HOOK_FIXED_UPDATE;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+            m |= HOOK_LATE_UPDATE;
+        return m;
+    }
+    unsigned HookMask() const { return _hookMask; }
+
     Component() = default;
     ~Component() override;
 
@@ -206,6 +228,7 @@ private:
     bool _started = false;
     bool _enableCalled = false; // OnEnable ran and OnDisable has not
     bool _destroyQueued = false;
+    unsigned _hookMask = ~0u;
 };
 
 class GameObject : public Object
@@ -239,6 +262,7 @@ public:
     {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
+        raw->_hookMask = Component::HookMaskOf<T>();
         AttachComponent(std::move(c));
         return raw;
     }

@@ -20,6 +20,8 @@ struct TypeInfo
     std::string ShortName;
     const TypeInfo* Base = nullptr;
     std::unique_ptr<Reflected> (*Factory)() = nullptr;
+    // Scene components only: which per-frame hooks the class overrides (see Component::HookMaskOf).
+    unsigned HookMask = ~0u;
 
     bool IsA(const TypeInfo& other) const
     {
@@ -61,6 +63,8 @@ template <class T> TypeInfo MakeTypeInfo(std::string_view fullName, const TypeIn
     info.Base = base;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info.Factory = []() -> std::unique_ptr<Reflected> { return std::make_unique<T>(); };
+    if constexpr (requires { typename T::IsEngineComponent; })
+        info.HookMask = T::template HookMaskOf<T>();
     return info;
 }
 

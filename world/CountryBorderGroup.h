@@ -4,13 +4,14 @@
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "framework/ISubloadObject.h"
+#include "world/PlanetMeshLODGroup.h"
 
 #include <string>
 #include <vector>
 
-class CountryBorderGroup : public engine::Component, public ISubloadObject
+class CountryBorderGroup : public PlanetMeshLODGroup, public ISubloadObject
 {
-    ENGINE_TYPE(CountryBorderGroup, engine::Component)
+    ENGINE_TYPE(CountryBorderGroup, PlanetMeshLODGroup)
 public:
     const std::string& Key() const override { return REGION_KEY; }
     engine::GameObject* Object() const override { return OwnerPtr(); }

@@ -7,9 +7,16 @@
 #include "world/Interfaces.h"
 #include "world/PlanetComponents.h"
 
+#include <memory>
 #include <vector>
 
 class CountryBorderGroup;
+
+namespace engine::render
+{
+class Material;
+class Texture;
+} // namespace engine::render
 
 namespace Tavrin::Gameplay::Planet
 {
@@ -34,6 +41,14 @@ public:
     Countries::CountryList Countries;
     Countries::RegionList Regions;
     std::vector<CountryBorderGroup*> CountryBorders;
+    // The planet mesh's second texture coordinates at level 0.
+    std::vector<glm::vec2> UVs2;
+    // Row 0: texel i is the colour of country i (or region i in asset order).
+    std::shared_ptr<engine::render::Texture> CountryPalette;
+    std::shared_ptr<engine::render::Texture> RegionsPalette;
+    // Both carry the palette as "_CountryColor"; the border style setting picks one.
+    std::shared_ptr<engine::render::Material> BorderMaterial;
+    std::shared_ptr<engine::render::Material> SecondBorderMaterial;
     bool Initialized = false;
 
 private:

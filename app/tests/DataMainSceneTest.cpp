@@ -64,8 +64,10 @@ TEST(DataMainSceneTest, SystemsStartInOrderAndThePlanetLoads)
     std::vector<std::string> components;
     for (auto& c : planet->Components())
         components.push_back(c->Type().ShortName);
-    EXPECT_EQ(components, (std::vector<std::string>{"MeshImporterComponent", "PlanetChunkSystem",
-                                                    "CountryHandler", "PlanetSaveSubject"}));
+    EXPECT_EQ(components, (std::vector<std::string>{
+                              "MeshImporterComponent", "PlanetChunkSystem", "CountryHandler",
+                              "PlanetSaveSubject", "CountryBorderPainter", "BorderMaterialController",
+                              "SettingMaterialHandler", "OutlineHandler", "OutlineView"}));
     EXPECT_GT(planet->Countries.size(), 150u);
     EXPECT_GT(planet->Regions.size(), 500u);
     EXPECT_EQ(planet->GetEntityComponent<Tavrin::Gameplay::Planet::PlanetSaveSubject>()->Key(), "Earth");

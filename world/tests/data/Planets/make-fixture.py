@@ -42,3 +42,18 @@ holder = {"type": "Tavrin.Gameplay.Countries.CountryHolder", "formatVersion": 1,
 blob = b"GKCD" + struct.pack("<III", 1, len(points), len(indices))
 blob += b"".join(struct.pack("<3f", *p) for p in points) + b"".join(struct.pack("<I", i) for i in indices)
 (here / "CountriesData.bin").write_bytes(blob)
+
+# Palettes: one row, texel i in the colour of country i (or region i in asset order).
+import zlib
+
+def write_png(path, colours):
+    raw = b"\x00" + b"".join(bytes(round(c * 255) for c in colour) for colour in colours)
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    header = struct.pack(">IIBBBBB", len(colours), 1, 8, 6, 0, 0, 0)
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+materials = here / "Materials"
+materials.mkdir(exist_ok=True)
+write_png(materials / "country_palette.png", [c for _, _, _, c, _ in COUNTRIES])
+write_png(materials / "regions_palette.png", [c for _, _, _, c, regions in COUNTRIES for _ in regions])
