@@ -41,7 +41,7 @@ struct BenchRig
         rigObject->Transform().SetPosition({0, 0, -16});
         rig = rigObject->AddComponent<CameraController>();
         engine::GameObject* pivot = E->CreateObject("Pivot", rigObject);
-        rig->SetCamera(E->CreateObject("Camera", pivot));
+        rig->SetCamera(E->CreateObject("Camera", pivot)->AddComponent<engine::render::Camera>());
         movement = rig->AddEntityComponent(std::make_unique<CameraMovementComponent>());
         movement->SetTransforms(planet, pivot);
         auto* parameters = rig->AddEntityComponent(std::make_unique<CameraParameters>());
@@ -82,7 +82,7 @@ static void BM_SubloadPass(benchmark::State& state)
         c.OwnerId = std::uint64_t(i);
         objects.push_back(std::make_unique<BenchSubload>("r" + std::to_string(i)));
     }
-    engine::GameObject* box = b.E->CreateObject("Box", b.rig->Camera().Object.Get());
+    engine::GameObject* box = b.E->CreateObject("Box", &b.rig->Camera().Owner());
     box->Transform().SetLocalPosition({0, 0, 11});
     box->Transform().SetLocalScale({0.1f, 0.1f, 6});
     auto* subload =

@@ -45,7 +45,7 @@ void CountryHandler::Init(PlanetSystem* planet)
     std::optional<std::string> playerCountryKey;
     if (SystemHandler* systems = planet->Systems())
     {
-        if (!_picker) _picker = systems->GetSystemOfType<IRegionPicker>();
+        if (!_picker) _picker = systems->GetSystemOfType<IObjectPicker>();
         // The player's host comes after the planet in the system list, so it has not registered its
         // components by base class yet: search the lists.
         if (auto* saved = First<Controllers::PlayerSaveSubjectBase>(*systems))
@@ -160,8 +160,8 @@ void CountryHandler::LoadCountriesData(PlanetSystem* planet,
 
 void CountryHandler::PointerUp(const glm::vec2& screenPosition)
 {
-    IRegionPicker* picker = _picker ? _picker : &_noPicker;
-    if (CountryBorderGroup* group = picker->PickBorder(screenPosition))
+    CountryBorderGroup* group = nullptr;
+    if (_picker && _picker->GetObjectByScreenPoint(screenPosition, group))
         SelectCountryAndRegion(group->COUNTRY_KEY, group->REGION_KEY);
 }
 

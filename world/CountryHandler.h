@@ -3,8 +3,8 @@
 // countries, and the planet events the views and the conquest rules follow.
 #include "engine/Event.h"
 #include "framework/GameStates/IGameStateTransition.h"
+#include "framework/IObjectPicker.h"
 #include "world/Conquer.h"
-#include "world/IRegionPicker.h"
 #include "world/Interfaces.h"
 #include "world/PlanetComponents.h"
 
@@ -35,8 +35,8 @@ public:
     Country* PlayerCountry() const { return _playerCountry; }
     // A direct tap (one finger, released within the tap distance) at a screen position.
     void PointerUp(const glm::vec2& screenPosition);
-    // The picker answering taps; the stub when none is set.
-    void SetRegionPicker(IRegionPicker* picker) { _picker = picker; }
+    // The picker answering taps (the camera rig's, found in the registry); taps pick nothing without one.
+    void SetRegionPicker(IObjectPicker* picker) { _picker = picker; }
 
     void SelectCountryAndRegion(const std::string& countryKey, const std::string& regionKey);
     void Deselect();
@@ -85,8 +85,7 @@ private:
     std::shared_ptr<Region> Shared(Country* country, const Region* region) const;
 
     PlanetSystem* _planet = nullptr;
-    IRegionPicker* _picker = nullptr;
-    NoRegionPicker _noPicker;
+    IObjectPicker* _picker = nullptr;
     Countries::CountryList _startCountries;
     Country* _playerCountry = nullptr;
     std::vector<Country*> _order;

@@ -58,6 +58,12 @@ std::shared_ptr<const physics::TriangleMesh> PhysicsSystem::TrianglesOf(const re
     return cached.Triangles;
 }
 
+Collider* PhysicsSystem::OwnerOf(const physics::Collider& shape) const
+{
+    auto it = _owners.find(&shape);
+    return it == _owners.end() ? nullptr : it->second;
+}
+
 RaycastHit PhysicsSystem::ToHit(const physics::RaycastHit& hit) const
 {
     RaycastHit out;
@@ -65,8 +71,7 @@ RaycastHit PhysicsSystem::ToHit(const physics::RaycastHit& hit) const
     out.Normal = hit.Normal;
     out.Distance = hit.Distance;
     out.TriangleIndex = hit.TriangleIndex;
-    auto it = _owners.find(hit.Collider);
-    out.Collider = it == _owners.end() ? nullptr : it->second;
+    out.Collider = hit.Collider ? OwnerOf(*hit.Collider) : nullptr;
     return out;
 }
 

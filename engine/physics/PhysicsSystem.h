@@ -48,6 +48,8 @@ public:
     std::vector<RaycastHit> RaycastAll(const physics::Ray& ray, float maxDistance = 1e30f,
                                        physics::LayerMask mask = physics::ALL_LAYERS);
     physics::PhysicsWorld& World() { return _world; }
+    // The component a shape of the world belongs to; null for shapes added to the world directly.
+    Collider* OwnerOf(const physics::Collider& shape) const;
 
 private:
     RaycastHit ToHit(const physics::RaycastHit& hit) const;

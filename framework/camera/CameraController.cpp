@@ -1,9 +1,10 @@
 #include "framework/camera/CameraController.h"
 
 #include "engine/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/SystemHandler.h"
-
-#include <glm/gtc/matrix_transform.hpp>
+#include "framework/camera/CameraRaycastComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,44 +16,17 @@ ENGINE_REGISTER(CanvasAdapterPoint, "CanvasAdapterPoint")
 
 namespace Tavrin::Gameplay::CameraSystem
 {
-namespace
-{
-glm::vec2 HalfExtentsAt(const CameraLens& lens, float depth)
-{
-    const auto& screen = engine::Engine::Current().Screen();
-    const float aspect = float(screen.Width) / float(std::max(1, screen.Height));
-    const float halfHeight =
-        lens.Orthographic ? lens.OrthographicSize : depth * std::tan(glm::radians(lens.FieldOfView) * 0.5f);
-    return {halfHeight * aspect, halfHeight};
-}
-} // namespace
-
-glm::vec3 CameraLens::ScreenToWorldPoint(const glm::vec3& screen) const
-{
-    const auto& s = engine::Engine::Current().Screen();
-    const glm::vec2 ndc(2.f * screen.x / float(s.Width) - 1.f, 1.f - 2.f * screen.y / float(s.Height));
-    const glm::vec2 half = HalfExtentsAt(*this, screen.z);
-    const engine::Transform& t = Transform();
-    return t.Position() + t.Rotation() * glm::vec3(-ndc.x * half.x, ndc.y * half.y, screen.z);
-}
-
-glm::vec3 CameraLens::WorldToScreenPoint(const glm::vec3& world) const
-{
-    const auto& s = engine::Engine::Current().Screen();
-    const engine::Transform& t = Transform();
-    const glm::vec3 local = glm::inverse(t.Rotation()) * (world - t.Position());
-    const glm::vec2 half = HalfExtentsAt(*this, local.z);
-    const glm::vec2 ndc(-local.x / half.x, local.y / half.y);
-    return {(ndc.x + 1.f) * 0.5f * float(s.Width), (1.f - ndc.y) * 0.5f * float(s.Height), local.z};
-}
-
 void CameraController::BindFields(engine::FieldReader& r)
 {
-    Super::BindFields(r);
-    r.Field("_camera", _camera.Object);
-    r.Field("Orthographic", _camera.Orthographic);
-    r.Field("FieldOfView", _camera.FieldOfView);
-    r.Field("OrthographicSize", _camera.OrthographicSize);
+    // The host's own binder reads the component list; the type record's base skips it.
+    EntityOf<ICameraComponent>::BindFields(r);
+    r.Field("_camera", _camera);
+}
+
+engine::render::Camera& CameraController::Camera() const
+{
+    if (!_camera) throw std::runtime_error("CameraController on " + Owner().Name() + " has no camera");
+    return *_camera;
 }
 
 void CameraController::Initialize(SystemHandler* systemHandler)
@@ -80,6 +54,14 @@ void CameraController::Step(float delta)
         component->Update(delta, this);
 }
 
+engine::GameObject* CameraController::PickObject(const glm::vec2& screenPosition, const Filter& accepts,
+                                                 bool ignoreAnotherObjects)
+{
+    CameraRaycastComponent* raycast = nullptr;
+    return TryGetEntityComponent(raycast) ? raycast->PickObject(screenPosition, accepts, ignoreAnotherObjects)
+                                          : nullptr;
+}
+
 void CameraController::ResetCamera()
 {
     StopAllRoutines();
@@ -88,7 +70,7 @@ void CameraController::ResetCamera()
 
 engine::Routine CameraController::ResetRoutine()
 {
-    engine::Ref<engine::GameObject> camera = _camera.Object;
+    engine::Ref<engine::GameObject> camera(_camera ? &_camera->Owner() : nullptr);
     if (camera) camera->SetActive(false);
     co_await engine::NextFrame{};
     if (camera) camera->SetActive(true);
@@ -105,12 +87,15 @@ CanvasAdapterPoint* CanvasAdapterPoint::Instance()
 
 glm::vec2 CanvasAdapterPoint::ScreenPosition() const
 {
+    // In a canvas the marker is where the last layout put it; elsewhere its position is in pixels.
+    if (auto* rect = GetComponent<engine::ui::RectTransform>())
+        if (auto* canvas = Owner().GetComponentInParent<engine::ui::Canvas>())
+            return rect->GetRect().Center() * canvas->ScaleFactor();
     const glm::vec3 p = Transform().Position();
     return {p.x, p.y};
 }
 
-float CanvasAdapterPoint::GetDeltaAngle(const Tavrin::Gameplay::CameraSystem::CameraLens& camera,
-                                        const engine::Transform& target,
+float CanvasAdapterPoint::GetDeltaAngle(const engine::render::Camera& camera, const engine::Transform& target,
                                         const engine::Transform& startPoint) const
 {
     const glm::vec2 screen = ScreenPosition();

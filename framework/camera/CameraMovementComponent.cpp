@@ -58,19 +58,18 @@ void CameraMovementComponent::Init(CameraController* cameraSystem)
     _cameraParameters = cameraSystem->GetEntityComponent<CameraParameters>();
     if (UI::ZoomPanelBase* panel = _zoomPanel.Get())
     {
-        engine::Ref<UI::ZoomPanelBase> panelRef(panel);
-        if (auto* minus = panel->MinusButton())
-            _connections += minus->OnClick.Subscribe(
-                [this, panelRef]
-                {
-                    if (panelRef) ZoomMinus(panelRef->Step());
-                });
-        if (auto* plus = panel->PlusButton())
-            _connections += plus->OnClick.Subscribe(
-                [this, panelRef]
-                {
-                    if (panelRef) ZoomPlus(panelRef->Step());
-                });
+        // The panel may outlive the rig.
+        engine::Ref<CameraController> rigRef(cameraSystem);
+        panel->SetMinusCallback(
+            [this, rigRef](float step)
+            {
+                if (rigRef) ZoomMinus(step);
+            });
+        panel->SetPlusCallback(
+            [this, rigRef](float step)
+            {
+                if (rigRef) ZoomPlus(step);
+            });
     }
 
     engine::GameObject* adapter =
@@ -119,7 +118,7 @@ void CameraMovementComponent::PointerUp(InputType /*type*/)
 void CameraMovementComponent::Update(float dt, CameraController* cameraSystem)
 {
     engine::Transform& rig = cameraSystem->Transform();
-    CameraLens& lens = cameraSystem->Camera();
+    engine::render::Camera& lens = cameraSystem->Camera();
     const engine::Input& input = engine::Input::Current();
 
     // 1-2: drag, or a pinch that zooms without turning

@@ -1,5 +1,8 @@
 #include "framework/camera/ObjectSubloadSystem.h"
 
+#include "engine/Engine.h"
+#include "engine/physics/ColliderComponents.h"
+
 #include <stdexcept>
 
 ENGINE_REGISTER(Tavrin::Gameplay::SubloadSystem::ObjectSubloadSystem,
@@ -23,6 +26,17 @@ void ObjectSubloadSystem::Init(CameraSystem::CameraController* cameraSystem)
     _cameraMovement = cameraSystem->GetEntityComponent<CameraSystem::CameraMovementComponent>();
     if (!_triggerObject) throw std::runtime_error("ObjectSubloadSystem has no trigger object");
     _triggerScale = _triggerObject->Transform().LocalScale();
+    if (!_world)
+    {
+        _physics = &cameraSystem->GetEngine().System<engine::PhysicsSystem>();
+        _world = &_physics->World();
+        engine::PhysicsSystem* physics = _physics;
+        _resolver = [physics](const engine::physics::Collider& shape) -> ISubloadObject*
+        {
+            engine::Collider* owner = physics->OwnerOf(shape);
+            return owner ? owner->GetComponent<ISubloadObject>() : nullptr;
+        };
+    }
     _colliders.assign(BUFFER_SIZE, nullptr);
     _currentObjects.reserve(BUFFER_SIZE);
     _lastObjects.reserve(BUFFER_SIZE);
@@ -37,11 +51,10 @@ void ObjectSubloadSystem::Update(float /*delta*/, CameraSystem::CameraController
     box.SetLocalScale({_triggerScale.x * g, _triggerScale.y * g, _triggerScale.z});
 
     _currentObjects.clear();
+    if (_physics) _physics->Sync();
     const glm::vec3 half(_triggerScale.x * g * 0.5f, _triggerScale.y * g * 0.5f, _triggerScale.z * 0.5f);
-    const std::size_t count = _world
-                                  ? _world->OverlapBox(box.Position(), half, box.Rotation(), _subloadableMask,
-                                                       _colliders.data(), _colliders.size())
-                                  : 0;
+    const std::size_t count = _world->OverlapBox(box.Position(), half, box.Rotation(), _subloadableMask,
+                                                 _colliders.data(), _colliders.size());
     for (std::size_t i = 0; i < count; ++i)
         if (ISubloadObject* object = _resolver(*_colliders[i]))
             _currentObjects.emplace(object->Key(), object);

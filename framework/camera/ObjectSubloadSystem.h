@@ -1,6 +1,7 @@
 #pragma once
 // A box hanging in front of the camera, turning with its pivot and growing with the field of view:
 // sub-loadable objects whose colliders it overlaps are switched on, those that left it off.
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "framework/ISubloadObject.h"
 #include "framework/camera/CameraMovementComponent.h"
@@ -27,7 +28,7 @@ public:
     void Update(float delta, CameraSystem::CameraController* cameraSystem) override;
     void DrawGizmos(CameraSystem::CameraController*) override {}
 
-    // The world the colliders live in, until the engine's own physics is wired in.
+    // A world of its own instead of the engine's (benchmarks over bare shapes); set before Init.
     void SetWorld(const engine::physics::PhysicsWorld* world, Resolver resolver)
     {
         _world = world;
@@ -54,5 +55,7 @@ private:
     std::vector<ISubloadObject*> _lastObjects;
     const engine::physics::PhysicsWorld* _world = nullptr;
     Resolver _resolver;
+    // Set when the volume queries the engine's world, whose shapes follow their objects.
+    engine::PhysicsSystem* _physics = nullptr;
 };
 } // namespace Tavrin::Gameplay::SubloadSystem

@@ -4,7 +4,7 @@
 #include "framework/audio/AudioPlayer.h"
 #include "framework/settings/SettingsSystem.h"
 #include "framework/tests/Harness.h"
-#include "framework/ui/SettingsPanelStandIn.h"
+#include "framework/tests/FakeSettingsPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ struct SoundWorld
     SoundWorld()
     {
         engine::GameObject* settingsObject = W.E->CreateObject("Settings");
-        Panel = W.E->CreateObject("Panel")->AddComponent<Tavrin::UI::SettingsPanelStandIn>();
+        Panel = W.E->CreateObject("Panel")->AddComponent<testkit::FakeSettingsPanel>();
         auto* settings = settingsObject->AddComponent<SettingsSystem>();
         settings->SetPanel(Panel);
         settings->SetLayout(
@@ -56,7 +56,7 @@ struct SoundWorld
     engine::audio::HeadlessAudioDevice& Device() { return *engine::audio::AudioService::Of(*W.E).Headless(); }
 
     testkit::World W;
-    Tavrin::UI::SettingsPanelStandIn* Panel = nullptr;
+    testkit::FakeSettingsPanel* Panel = nullptr;
     AudioSystem* System = nullptr;
     AudioClip Default = Tone("default");
 };

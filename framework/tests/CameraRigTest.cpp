@@ -46,7 +46,7 @@ struct Rig
         Controller = rigObject->AddComponent<CameraController>();
         engine::GameObject* pivot = W.E->CreateObject("Pivot", rigObject);
         engine::GameObject* camera = W.E->CreateObject("Camera", pivot);
-        Controller->SetCamera(camera);
+        Controller->SetCamera(camera->AddComponent<engine::render::Camera>());
         Movement = W.Add<CameraMovementComponent>(Controller);
         Movement->SetTransforms(Planet, pivot);
         Movement->SetCurrentZoom(0.5f);
@@ -265,7 +265,7 @@ TEST(CameraSubload, ObjectsEnterStayAndLeaveOnce)
         c.SetTransform(glm::translate(glm::mat4(1.f), glm::vec3(float(i) * 3.f, 0, 0)));
         colliders.push_back(&c);
     }
-    engine::GameObject* box = rig.W.E->CreateObject("Box", rig.Controller->Camera().Object.Get());
+    engine::GameObject* box = rig.W.E->CreateObject("Box", &rig.Controller->Camera().Owner());
     box->Transform().SetLocalScale({1.f / 30.f, 1.f / 30.f, 1000.f}); // about 1 x 1 at 30 degrees, deep
     auto* subload = rig.W.Add<ObjectSubloadSystem>(rig.Controller);
     subload->SetTrigger(box);

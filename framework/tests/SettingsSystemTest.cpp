@@ -3,7 +3,7 @@
 #include "engine/storage/GamePrefs.h"
 #include "engine/ui/Button.h"
 #include "framework/tests/Harness.h"
-#include "framework/ui/SettingsPanelStandIn.h"
+#include "framework/tests/FakeSettingsPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 using Tavrin::Settings::SettingsSystem;
-using Tavrin::UI::SettingsPanelStandIn;
+using testkit::FakeSettingsPanel;
 using Element = SettingsSystem::SettingItemElement;
 using Kind = SettingsSystem::ElementType;
 
@@ -25,7 +25,7 @@ struct SettingsWorld
     explicit SettingsWorld(std::vector<Element> layout = DefaultLayout())
     {
         engine::GameObject* o = W.E->CreateObject("Settings");
-        Panel = W.E->CreateObject("Panel")->AddComponent<SettingsPanelStandIn>();
+        Panel = W.E->CreateObject("Panel")->AddComponent<FakeSettingsPanel>();
         Button = W.E->CreateObject("SettingsButton")->AddComponent<engine::ui::Button>();
         Privacy = W.E->CreateObject("Privacy")->AddComponent<engine::ui::Button>();
         System = o->AddComponent<SettingsSystem>();
@@ -53,7 +53,7 @@ struct SettingsWorld
     }
 
     testkit::World W;
-    SettingsPanelStandIn* Panel = nullptr;
+    FakeSettingsPanel* Panel = nullptr;
     engine::ui::Button* Button = nullptr;
     engine::ui::Button* Privacy = nullptr;
     SettingsSystem* System = nullptr;

@@ -14,7 +14,8 @@ class ConfirmationDialog : public engine::Component
     ENGINE_TYPE(ConfirmationDialog, engine::Component)
 public:
     // Opens the dialog; the callback gets true for the confirming answer.
-    virtual void Ask(const std::string& message, const std::string& confirm, std::function<void(bool)> answered) = 0;
+    virtual void Ask(const std::string& message, const std::string& confirm,
+                     std::function<void(bool)> answered) = 0;
 };
 
 class ClearSavesButtonOwner : public engine::Component

@@ -16,14 +16,19 @@ void ZoomPanel::BindFields(engine::FieldReader& r)
 
 void ZoomPanel::SetPlusCallback(std::function<void(float)> action)
 {
+    // A later callback replaces the earlier one: one press, one call.
+    const bool hooked = static_cast<bool>(_plusCallback);
     _plusCallback = std::move(action);
+    if (hooked) return;
     auto& entry = _plusButton->AddEntry(engine::ui::EventTriggerType::PointerDown);
     _entries += entry.Callback.Subscribe([this](const engine::ui::PointerEventData& e) { Plus(e); });
 }
 
 void ZoomPanel::SetMinusCallback(std::function<void(float)> action)
 {
+    const bool hooked = static_cast<bool>(_minusCallback);
     _minusCallback = std::move(action);
+    if (hooked) return;
     auto& entry = _minusButton->AddEntry(engine::ui::EventTriggerType::PointerDown);
     _entries += entry.Callback.Subscribe([this](const engine::ui::PointerEventData& e) { Minus(e); });
 }

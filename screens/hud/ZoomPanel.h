@@ -1,20 +1,21 @@
 #pragma once
 // The on-screen zoom buttons. Both pass the same positive step; the camera adds or subtracts it.
 #include "engine/ui/EventTrigger.h"
+#include "framework/ui/ZoomPanelBase.h"
 
 #include <functional>
 
 namespace Tavrin::UI
 {
-class ZoomPanel : public engine::Component
+class ZoomPanel : public ZoomPanelBase
 {
-    ENGINE_TYPE(ZoomPanel, engine::Component)
+    ENGINE_TYPE(ZoomPanel, ZoomPanelBase)
 public:
     void BindFields(engine::FieldReader& r) override;
 
     // Keeps the action and adds a pointer-down entry to the button that calls Plus (Minus).
-    void SetPlusCallback(std::function<void(float)> action);
-    void SetMinusCallback(std::function<void(float)> action);
+    void SetPlusCallback(std::function<void(float)> action) override;
+    void SetMinusCallback(std::function<void(float)> action) override;
     void Plus(const engine::ui::PointerEventData& e);
     void Minus(const engine::ui::PointerEventData& e);
 

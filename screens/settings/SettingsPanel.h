@@ -4,7 +4,7 @@
 // The settings system builds the rows and listens to the two change events.
 #include "engine/ui/Button.h"
 #include "framework/ui/SaveClearContracts.h"
-#include "framework/ui/UIPanel.h"
+#include "framework/ui/SettingsPanelBase.h"
 #include "screens/settings/SettingsItemPanel.h"
 
 #include <map>
@@ -14,9 +14,9 @@
 
 namespace Tavrin::UI
 {
-class SettingsPanel : public UIPanel
+class SettingsPanel : public SettingsPanelBase
 {
-    ENGINE_TYPE(SettingsPanel, UIPanel)
+    ENGINE_TYPE(SettingsPanel, SettingsPanelBase)
 public:
     static constexpr const char* MENU_NAME = "settings";
     // Space between stacked rows, canvas units.
@@ -31,28 +31,23 @@ public:
     {
         std::vector<engine::Ref<SettingsItemPanel>> SettingItems;
     };
-    using Values = std::map<std::string, bool>;
+    using Values = SettingValues;
 
     void BindFields(engine::FieldReader& r) override;
     void Show() override { ShowMenu(MENU_NAME); }
     void Hide() override { HideMenu(MENU_NAME); }
 
-    // Inside an open group the row joins it; otherwise it is a top-level row.
-    SettingsItemPanel* AddItem(const std::string& name, const std::string& key, SpritePtr icon, bool option);
-    // Throws "Group incomplete!" when a group is already open.
-    SettingsItemPanel* AddGroup(const std::string& name, const std::string& key, SpritePtr icon, bool option);
-    // Throws "Group not started!" when no group is open.
-    void EndGroup();
+    SettingsItemPanel* AddItem(const std::string& name, const std::string& key, SpritePtr icon,
+                               bool option) override;
+    SettingsItemPanel* AddGroup(const std::string& name, const std::string& key, SpritePtr icon,
+                                bool option) override;
+    void EndGroup() override;
     // Runs Toggled for every row but the group rows, so marks and listeners reflect the loaded values.
-    void UpdateData();
+    void UpdateData() override;
     void Toggled(SettingsItemPanel* itemPanel);
 
     engine::ui::Button* ClearSavesButton() const { return _clearSavesButton.Get(); }
     const std::vector<std::unique_ptr<Item>>& Items() const { return _settingItems; }
-
-    // All values after a toggle, then the toggled key, then (for a group row) each member's key.
-    engine::Event<const Values&> OnSettingsChanged;
-    engine::Event<const std::string&> OnValueChanged;
 
     std::string _1levelPrefab = "Templates/UI/SettingsItem";
     std::string _2levelPrefab = "Templates/UI/SettingsSubItem";

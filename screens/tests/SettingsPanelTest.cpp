@@ -11,7 +11,8 @@ namespace
 {
 struct Settings : screenstest::MainScene
 {
-    Settings() : Panel(Get<SettingsPanel>("MainContainer/SettingsPanel"))
+    // A fresh copy of the scene's panel: the settings system has filled the scene's own.
+    Settings() : Panel(FreshPanel())
     {
         Panel.OnSettingsChanged.Subscribe(
             [this](const SettingsPanel::Values& v)
@@ -29,6 +30,12 @@ struct Settings : screenstest::MainScene
         Fx = Panel.AddItem("Effects", "FX", nullptr, fx);
         Panel.EndGroup();
         Borders = Panel.AddItem("Borders", "BORDERS", nullptr, true);
+    }
+    SettingsPanel& FreshPanel()
+    {
+        engine::GameObject& original = Object("MainContainer/SettingsPanel");
+        engine::GameObject* copy = E->Clone(original, original.Parent());
+        return *copy->GetComponent<SettingsPanel>();
     }
     static bool MarkShown(SettingsItemPanel* row) { return row->_mark->Enabled(); }
 
@@ -65,7 +72,7 @@ TEST_F(Settings, RowsComeFromTheirTemplatesInTwoLevelsAndStackDown)
         lastBottom = r.Y + r.Height;
     }
     const engine::ui::Rect& window =
-        Get<engine::ui::RectTransform>("MainContainer/SettingsPanel/Window").GetRect();
+        Panel._content->Parent()->GetComponent<engine::ui::RectTransform>()->GetRect(); // the window
     EXPECT_LE(lastBottom, window.Y + window.Height);
     EXPECT_TRUE(Log.empty()); // building raises nothing
 }

@@ -50,10 +50,13 @@ protected:
     float LastAngle = -1;
 };
 
-struct FixedPicker : IRegionPicker
+struct FixedPicker : IObjectPicker
 {
     CountryBorderGroup* Hit = nullptr;
-    CountryBorderGroup* PickBorder(const glm::vec2&) override { return Hit; }
+    engine::GameObject* PickObject(const glm::vec2&, const Filter& accepts, bool) override
+    {
+        return Hit && accepts(Hit->Owner()) ? &Hit->Owner() : nullptr;
+    }
 };
 } // namespace
 

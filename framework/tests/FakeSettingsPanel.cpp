@@ -1,13 +1,15 @@
-#include "framework/ui/SettingsPanelStandIn.h"
+#include "framework/tests/FakeSettingsPanel.h"
 
 #include <stdexcept>
 
-ENGINE_REGISTER(Tavrin::UI::SettingsPanelStandIn, "Tavrin.UI.SettingsPanelStandIn")
+ENGINE_REGISTER(testkit::FakeSettingsPanel, "testkit.FakeSettingsPanel")
 
-namespace Tavrin::UI
+namespace testkit
 {
-void SettingsPanelStandIn::AddItem(const std::string& /*name*/, const std::string& key, const Icon& /*icon*/,
-                                   bool option)
+using Tavrin::UI::SettingValues;
+
+engine::Component* FakeSettingsPanel::AddItem(const std::string& /*name*/, const std::string& key,
+                                              Icon /*icon*/, bool option)
 {
     const int index = int(_rows.size());
     _rows.push_back({key, option, _currentGroup.value_or(-1)});
@@ -15,10 +17,11 @@ void SettingsPanelStandIn::AddItem(const std::string& /*name*/, const std::strin
         _groups[*_currentGroup].Members.push_back(index);
     else
         _topLevel.push_back(index);
+    return this;
 }
 
-void SettingsPanelStandIn::AddGroup(const std::string& /*name*/, const std::string& key, const Icon& /*icon*/,
-                                    bool option)
+engine::Component* FakeSettingsPanel::AddGroup(const std::string& /*name*/, const std::string& key,
+                                               Icon /*icon*/, bool option)
 {
     if (_currentGroup) throw std::runtime_error("Group incomplete!");
     const int index = int(_rows.size());
@@ -27,15 +30,16 @@ void SettingsPanelStandIn::AddGroup(const std::string& /*name*/, const std::stri
     _groups.push_back({index, {}});
     _topLevel.push_back(index);
     _currentGroup = group;
+    return this;
 }
 
-void SettingsPanelStandIn::EndGroup()
+void FakeSettingsPanel::EndGroup()
 {
     if (!_currentGroup) throw std::runtime_error("Group not started!");
     _currentGroup.reset();
 }
 
-void SettingsPanelStandIn::UpdateData()
+void FakeSettingsPanel::UpdateData()
 {
     for (int row : _topLevel)
         if (_rows[row].Group < 0) Toggled(row);
@@ -44,7 +48,7 @@ void SettingsPanelStandIn::UpdateData()
             Toggled(row);
 }
 
-void SettingsPanelStandIn::Toggle(const std::string& key)
+void FakeSettingsPanel::Toggle(const std::string& key)
 {
     const int row = Find(key);
     if (row < 0) throw std::runtime_error("No setting row " + key);
@@ -52,31 +56,31 @@ void SettingsPanelStandIn::Toggle(const std::string& key)
     Toggled(row);
 }
 
-bool SettingsPanelStandIn::Value(const std::string& key) const
+bool FakeSettingsPanel::Value(const std::string& key) const
 {
     const int row = Find(key);
     return row >= 0 && _rows[row].Value;
 }
 
-SettingValues SettingsPanelStandIn::Values() const
+SettingValues FakeSettingsPanel::Values() const
 {
     SettingValues values;
     for (int row : _topLevel)
-        values.emplace_back(_rows[row].Key, _rows[row].Value);
+        values.emplace(_rows[row].Key, _rows[row].Value);
     for (const Group& group : _groups)
         for (int row : group.Members)
-            values.emplace_back(_rows[row].Key, _rows[row].Value);
+            values.emplace(_rows[row].Key, _rows[row].Value);
     return values;
 }
 
-int SettingsPanelStandIn::Find(const std::string& key) const
+int FakeSettingsPanel::Find(const std::string& key) const
 {
     for (int i = 0; i < int(_rows.size()); ++i)
         if (_rows[i].Key == key) return i;
     return -1;
 }
 
-void SettingsPanelStandIn::Toggled(int row)
+void FakeSettingsPanel::Toggled(int row)
 {
     const int groupIndex = _rows[row].Group;
     const bool isHeading = groupIndex >= 0 && _groups[groupIndex].Heading == row;
@@ -97,4 +101,4 @@ void SettingsPanelStandIn::Toggled(int row)
         for (int member : _groups[groupIndex].Members)
             OnValueChanged.Raise(_rows[member].Key);
 }
-} // namespace Tavrin::UI
+} // namespace testkit

@@ -1,20 +1,22 @@
 #pragma once
-// The settings menu without rows on screen: it keeps the values and groups and relays toggles as the
-// real panel does, so the settings run end to end until the screens layer supplies its panel.
+// A settings menu without rows on screen for the framework's tests: it keeps the values and groups and
+// relays toggles as the real panel does.
 #include "framework/ui/SettingsPanelBase.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace Tavrin::UI
+namespace testkit
 {
-class SettingsPanelStandIn : public SettingsPanelBase
+class FakeSettingsPanel : public Tavrin::UI::SettingsPanelBase
 {
-    ENGINE_TYPE(SettingsPanelStandIn, SettingsPanelBase)
+    ENGINE_TYPE(FakeSettingsPanel, Tavrin::UI::SettingsPanelBase)
 public:
-    void AddItem(const std::string& name, const std::string& key, const Icon& icon, bool option) override;
-    void AddGroup(const std::string& name, const std::string& key, const Icon& icon, bool option) override;
+    engine::Component* AddItem(const std::string& name, const std::string& key, Icon icon,
+                               bool option) override;
+    engine::Component* AddGroup(const std::string& name, const std::string& key, Icon icon,
+                                bool option) override;
     void EndGroup() override;
     void UpdateData() override;
     void Show() override { ShowMenu("settings"); }
@@ -23,7 +25,7 @@ public:
     // What a tap on the row does.
     void Toggle(const std::string& key);
     bool Value(const std::string& key) const;
-    SettingValues Values() const;
+    Tavrin::UI::SettingValues Values() const;
 
 private:
     struct Row
@@ -46,4 +48,4 @@ private:
     std::vector<Group> _groups;
     std::optional<int> _currentGroup;
 };
-} // namespace Tavrin::UI
+} // namespace testkit
