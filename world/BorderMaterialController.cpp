@@ -3,10 +3,10 @@
 #include "engine/Fields.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
+#include "world/CameraRigLookup.h"
 #include "world/CountryHandler.h"
 #include "world/LODLevel.h"
 #include "world/PlanetSystem.h"
-#include "world/ViewContracts.h"
 
 #include <algorithm>
 
@@ -33,12 +33,12 @@ void BorderMaterialController::Init(PlanetSystem* planet)
     if (planet->TryGetEntityComponent(handler))
         handler->OnRegionSelected.Subscribe([this](Countries::ICountry* c, Countries::IRegion* r, float d)
                                             { RegionSelected(c, r, d); });
-    _camera = FindCameraRig(planet);
+    _camera = CameraRig::Find(planet);
 }
 
 void BorderMaterialController::Update(float delta, PlanetSystem*)
 {
-    const float zoom = _camera ? _camera->CurrentZoom() : 0.0f;
+    const float zoom = CameraRig::Zoom(_camera);
     // No lower bound here: the shader clamps.
     const float fade = std::min(zoom * _zoomMultiplier + _startValue, 1.0f);
     for (auto& m : _borderMaterials)

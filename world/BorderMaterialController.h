@@ -2,6 +2,7 @@
 // Fades both border materials with the camera zoom and, while the player picks a country, swaps their
 // palette for one that shows only the selected country.
 #include "engine/Math.h"
+#include "framework/camera/CameraController.h"
 #include "world/CountrySelectionType.h"
 #include "world/Interfaces.h"
 #include "world/PlanetComponents.h"
@@ -18,8 +19,6 @@ class Texture;
 
 namespace Tavrin::Gameplay::Planet
 {
-class PlanetCameraRig;
-
 class BorderMaterialController : public IPlanetComponentInit, public IPlanetComponentUpdate
 {
     ENGINE_TYPE(BorderMaterialController, engine::Reflected)
@@ -47,7 +46,7 @@ public:
 
 private:
     float _targetZoomMultiplier = 1;
-    PlanetCameraRig* _camera = nullptr;
+    CameraSystem::CameraController* _camera = nullptr;
     PlanetSystem* _planet = nullptr;
     std::array<std::shared_ptr<engine::render::Material>, 2> _borderMaterials;
     std::shared_ptr<engine::render::Texture> _countryPalette;

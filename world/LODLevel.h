@@ -1,15 +1,13 @@
 #pragma once
 // A camera state (zoom band) in which a globe view shows its objects; views hold lists of them.
 #include "engine/Fields.h"
+#include "framework/camera/CameraComponents.h"
 
 #include <string>
 #include <vector>
 
 namespace Tavrin::Gameplay::Planet
 {
-class PlanetSystem;
-class PlanetCameraRig;
-
 class LODLevel
 {
 public:
@@ -22,8 +20,9 @@ public:
             if (level.CameraState == state) return true;
         return false;
     }
+    static bool Contains(const std::vector<LODLevel>& levels, const CameraSystem::CameraState* state)
+    {
+        return state && Contains(levels, state->Name());
+    }
 };
-
-// The camera rig among the planet's systems; null without a registry or a rig.
-PlanetCameraRig* FindCameraRig(PlanetSystem* planet);
 } // namespace Tavrin::Gameplay::Planet

@@ -1,8 +1,8 @@
 #include "world/OutlineView.h"
 
 #include "engine/render/LineRenderer.h"
+#include "world/CameraRigLookup.h"
 #include "world/PlanetSystem.h"
-#include "world/ViewContracts.h"
 
 namespace Tavrin::Gameplay::Planet
 {
@@ -38,28 +38,28 @@ void OutlineView::BindFields(engine::FieldReader& r)
 void OutlineView::Init(PlanetSystem* planet)
 {
     _outlineParent = engine::Ref<engine::GameObject>(planet->Owner().FindChild("Outlines"));
-    _camera = FindCameraRig(planet);
+    _camera = CameraRig::Find(planet);
     OutlineHandler* handler = nullptr;
     if (planet->TryGetEntityComponent(handler))
     {
         _regionOutlines = &handler->RegionOutlines();
         _countryOutlines = &handler->CountryOutlines();
     }
-    if (_camera)
-        _onStateChanged = _camera->OnStateChanged.Subscribe([this](const std::string& state)
-                                                            { CameraStateChanged(state); });
+    if (auto* states = CameraRig::States(_camera))
+        _onStateChanged = states->OnStateChanged.Subscribe([this](const CameraSystem::CameraState* state)
+                                                           { CameraStateChanged(state); });
 }
 
 void OutlineView::Update(float, PlanetSystem*)
 {
-    const float f = _camera ? _camera->FieldOfView() : 60.0f;
+    const float f = CameraRig::FieldOfView(_camera);
     SetWidths(_regionOutlines, _regionWidth * f * _fovMultiplier);
     SetWidths(_countryOutlines, _countryWidth * f * _fovMultiplier);
     if (auto* parent = _outlineParent.Get())
         parent->Transform().SetLocalScale(glm::vec3(f * _scaleMultiplier + 1.00015f));
 }
 
-void OutlineView::CameraStateChanged(const std::string& cameraState)
+void OutlineView::CameraStateChanged(const CameraSystem::CameraState* cameraState)
 {
     Show(_regionOutlines, LODLevel::Contains(_regionLODLevels, cameraState));
     Show(_countryOutlines, LODLevel::Contains(_countryLODLevels, cameraState));

@@ -17,7 +17,7 @@ public:
     void BindFields(engine::FieldReader& r) override;
     void Init(PlanetSystem* planet) override;
     void Update(float delta, PlanetSystem* planet) override;
-    void CameraStateChanged(const std::string& cameraState);
+    void CameraStateChanged(const CameraSystem::CameraState* cameraState);
 
     std::vector<LODLevel> _countryLODLevels;
     std::vector<LODLevel> _regionLODLevels;
@@ -28,7 +28,7 @@ public:
 
 private:
     engine::Ref<engine::GameObject> _outlineParent;
-    PlanetCameraRig* _camera = nullptr;
+    CameraSystem::CameraController* _camera = nullptr;
     OutlineHandler::LineMap* _regionOutlines = nullptr;
     OutlineHandler::LineMap* _countryOutlines = nullptr;
     engine::ScopedConnection _onStateChanged;

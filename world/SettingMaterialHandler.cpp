@@ -2,9 +2,9 @@
 
 #include "engine/Fields.h"
 #include "engine/render/Renderer.h"
+#include "framework/settings/SettingsSystem.h"
 #include "world/CountryBorderGroup.h"
 #include "world/PlanetSystem.h"
-#include "world/ViewContracts.h"
 
 namespace Tavrin::Gameplay::Planet
 {
@@ -22,7 +22,7 @@ void SettingMaterialHandler::Init(PlanetSystem* planet)
     for (CountryBorderGroup* border : planet->CountryBorders)
         _countryRenderers.emplace_back(border->GetComponent<engine::render::MeshRenderer>());
     SystemHandler* systems = planet->Systems();
-    _settings = systems ? systems->GetSystemOfType<Settings::SettingsSource>() : nullptr;
+    _settings = systems ? systems->GetSystemOfType<Settings::SettingsSystem>() : nullptr;
     UpdateMaterial();
     if (_settings)
         _onValueChanged = _settings->OnValueChanged.Subscribe(
@@ -35,7 +35,7 @@ void SettingMaterialHandler::Init(PlanetSystem* planet)
 void SettingMaterialHandler::UpdateMaterial()
 {
     // Without a settings system the setting reads as on.
-    const bool on = !_settings || _settings->GetValue(settingType);
+    const bool on = !_settings || Settings::SettingsSystem::GetValue(settingType);
     const auto& material = on ? _planet->BorderMaterial : _planet->SecondBorderMaterial;
     for (auto& ref : _countryRenderers)
         if (auto* renderer = ref.Get())

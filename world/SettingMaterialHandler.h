@@ -13,7 +13,7 @@ class MeshRenderer;
 }
 namespace Tavrin::Settings
 {
-class SettingsSource;
+class SettingsSystem;
 }
 
 namespace Tavrin::Gameplay::Planet
@@ -37,7 +37,7 @@ public:
 private:
     PlanetSystem* _planet = nullptr;
     std::vector<engine::Ref<engine::render::MeshRenderer>> _countryRenderers;
-    Settings::SettingsSource* _settings = nullptr;
+    Settings::SettingsSystem* _settings = nullptr;
     engine::ScopedConnection _onValueChanged;
 };
 } // namespace Tavrin::Gameplay::Planet

@@ -25,6 +25,7 @@ public:
 
     // Throws naming the rig when the scene gave it no camera.
     engine::render::Camera& Camera() const;
+    engine::render::Camera* CameraOrNull() const { return _camera.Get(); }
     SystemHandler* GlobalSystems() const { return _systemHandler.Get(); }
     void SetCamera(engine::render::Camera* camera) { _camera = camera; }
     // Null without a raycast component.

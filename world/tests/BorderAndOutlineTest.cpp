@@ -99,7 +99,7 @@ TEST(BorderMaterialControllerTest, FadeEasesAndOneCountryPaletteReplacesTheLast)
     GlobeScene scene;
     scene.Initialize();
     auto* c = scene.Materials;
-    scene.Rig->ZoomValue = 0.5f;
+    scene.Rig->SetZoom(0.5f);
     c->_startValue = 0.2f;
     c->SetTargetZoomMultiplier(5);
     c->Update(0, scene.Planet);
@@ -151,6 +151,34 @@ TEST(OutlineHandlerTest, RegionLinesSkipTheVoidListAndRebuildsKeepOtherCountries
     EXPECT_EQ(countries.count("AAAX_0"), 1u);
     EXPECT_EQ(countries.count("AAA_0"), 1u);
     EXPECT_TRUE(beta.Get());
+}
+
+TEST(OutlineViewTest, ShowsLinesInTheRigsBandsAndWidensThemWithItsLens)
+{
+    GlobeScene scene;
+    scene.OutlineView->_regionLODLevels = {{"CLOSE"}};
+    scene.OutlineView->_countryLODLevels = {{"CLOSE"}, {"MIDDLE"}};
+    scene.Rig->SetZoom(0.5f);
+    scene.Initialize();
+    auto shown = [](const OutlineHandler::LineMap& lines)
+    { return lines.begin()->second->Owner().ActiveSelf(); };
+    auto& regions = scene.Outlines->RegionOutlines();
+    auto& countries = scene.Outlines->CountryOutlines();
+
+    // The planet host starts before the rig, so the rig's own first notice sets the lines.
+    scene.Rig->Start();
+    EXPECT_FALSE(shown(regions));
+    EXPECT_TRUE(shown(countries));
+    scene.Rig->Enter("FAR");
+    EXPECT_FALSE(shown(countries));
+    scene.Rig->Enter("CLOSE");
+    EXPECT_TRUE(shown(regions));
+    EXPECT_TRUE(shown(countries));
+
+    scene.Camera->FieldOfView = 40;
+    scene.OutlineView->Update(0, scene.Planet);
+    EXPECT_FLOAT_EQ(regions.begin()->second->WidthMultiplier,
+                    scene.OutlineView->_regionWidth * 40 * scene.OutlineView->_fovMultiplier);
 }
 
 namespace

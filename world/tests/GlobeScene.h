@@ -1,5 +1,5 @@
 #pragma once
-// The planet host with the globe's views over a chosen planet, a camera rig stand-in in the system
+// The planet host with the globe's views over a chosen planet, the camera rig in the system
 // registry, and the camera looking at a latitude and longitude from the rig's distance.
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
@@ -15,7 +15,7 @@
 #include "world/PlanetSystem.h"
 #include "world/SettingMaterialHandler.h"
 #include "world/UnitLoader.h"
-#include "world/tests/FakeCameraRig.h"
+#include "world/tests/TestCameraRig.h"
 
 #include <cmath>
 #include <memory>
@@ -40,8 +40,7 @@ public:
         Camera = rigObject->AddComponent<engine::render::Camera>();
         Camera->FieldOfView = 50;
         Camera->BackgroundColor = engine::Color(0.05f, 0.08f, 0.16f);
-        Rig = rigObject->AddComponent<FakeCameraRig>();
-        Rig->Fov = 50;
+        Rig = std::make_unique<TestCameraRig>(rigObject, Camera);
         Object = Engine->CreateObject("Planet");
         Object->Transform().SetLocalScale(glm::vec3(RADIUS));
         Planet = Object->AddComponent<Tavrin::Gameplay::Planet::PlanetSystem>();
@@ -89,7 +88,7 @@ public:
     engine::testing::TestEngine Engine;
     SystemHandler* Systems = nullptr;
     engine::render::Camera* Camera = nullptr;
-    FakeCameraRig* Rig = nullptr;
+    std::unique_ptr<TestCameraRig> Rig;
     engine::GameObject* Object = nullptr;
     Tavrin::Gameplay::Planet::PlanetSystem* Planet = nullptr;
     Tavrin::Gameplay::Planet::MeshImporterComponent* Importer = nullptr;
