@@ -67,7 +67,8 @@ TEST(DataMainSceneTest, SystemsStartInOrderAndThePlanetLoads)
     EXPECT_EQ(components, (std::vector<std::string>{
                               "MeshImporterComponent", "PlanetChunkSystem", "CountryHandler",
                               "PlanetSaveSubject", "CountryBorderPainter", "BorderMaterialController",
-                              "SettingMaterialHandler", "OutlineHandler", "OutlineView"}));
+                              "SettingMaterialHandler", "OutlineHandler", "OutlineView", "GlobkinHandler",
+                              "GlobkinView", "GlobkinAttributeHandler"}));
     EXPECT_GT(planet->Countries.size(), 150u);
     EXPECT_GT(planet->Regions.size(), 500u);
     EXPECT_EQ(planet->GetEntityComponent<Tavrin::Gameplay::Planet::PlanetSaveSubject>()->Key(), "Earth");
