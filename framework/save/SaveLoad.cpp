@@ -145,7 +145,7 @@ void SaveLoad::OnApplicationFocus(bool focused)
         SaveFile();
 }
 
-bool SaveLoad::WriteQueueInto(engine::SaveFile& file)
+bool SaveLoad::WriteQueueInto(engine::SaveFile& file, engine::Durability durability)
 {
     StoreState& s = State();
     if (s.BackupTried && !s.BackupSucceeded)
@@ -172,7 +172,7 @@ bool SaveLoad::WriteQueueInto(engine::SaveFile& file)
             dropped.push_back(fileKey);
         }
     }
-    file.Write(engine::Engine::Current().IsQuitting() ? engine::Durability::Synced : engine::Durability::Buffered);
+    file.Write(durability);
     s.Queue.clear();
     s.Index.clear();
     return true;
@@ -180,7 +180,6 @@ bool SaveLoad::WriteQueueInto(engine::SaveFile& file)
 
 void SaveLoad::SaveFile(engine::Durability durability)
 {
-    (void)durability;
     StoreState& s = State();
     s.Changed = false;
     s.SaveTimeStamp = GetEngine().Time().FrameCount + SaveDelay;
@@ -189,7 +188,7 @@ void SaveLoad::SaveFile(engine::Durability durability)
         return;
     try
     {
-        if (!WriteQueueInto(*file))
+        if (!WriteQueueInto(*file, durability))
             s.Changed = true;
     }
     catch (const engine::SaveFormatError& e)
@@ -197,7 +196,7 @@ void SaveLoad::SaveFile(engine::Durability durability)
         RecreateSaveFile("SaveFile", e.what());
         try
         {
-            if (!WriteQueueInto(*file))
+            if (!WriteQueueInto(*file, durability))
                 s.Changed = true;
         }
         catch (const engine::SaveIoError& e2)

@@ -77,7 +77,7 @@ public:
 private:
     engine::Routine ExitTimeRoutine();
     void RecreateSaveFile(const std::string& context, const std::string& error);
-    bool WriteQueueInto(engine::SaveFile& file);
+    bool WriteQueueInto(engine::SaveFile& file, engine::Durability durability);
 
     std::chrono::seconds _absentTime{0};
 };
