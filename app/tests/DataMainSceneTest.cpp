@@ -55,6 +55,8 @@ TEST(DataMainSceneTest, SystemsStartInOrderAndThePlanetLoads)
     EXPECT_LT(at("UIService"), at("EntitySaveObserver"));
     EXPECT_LT(at("EntitySaveObserver"), at("PlanetSystem"));
     EXPECT_LT(at("PlanetSystem"), at("EntitySystem"));
+    // the globe's views find the interface's views at their start and hear the rig's first band
+    EXPECT_LT(at("PlanetSystem"), at("CameraController"));
 
     engine::LogCapture log;
     e->LoadScene("Main");
@@ -64,11 +66,12 @@ TEST(DataMainSceneTest, SystemsStartInOrderAndThePlanetLoads)
     std::vector<std::string> components;
     for (auto& c : planet->Components())
         components.push_back(c->Type().ShortName);
-    EXPECT_EQ(components, (std::vector<std::string>{
-                              "MeshImporterComponent", "PlanetChunkSystem", "CountryHandler",
-                              "PlanetSaveSubject", "CountryBorderPainter", "BorderMaterialController",
-                              "SettingMaterialHandler", "OutlineHandler", "OutlineView", "GlobkinHandler",
-                              "GlobkinView", "GlobkinAttributeHandler"}));
+    EXPECT_EQ(components,
+              (std::vector<std::string>{"MeshImporterComponent", "PlanetChunkSystem", "CountryHandler",
+                                        "PlanetSaveSubject", "CountryBorderPainter",
+                                        "BorderMaterialController", "SettingMaterialHandler",
+                                        "OutlineHandler", "OutlineView", "GlobkinHandler", "GlobkinView",
+                                        "GlobkinAttributeHandler", "CountryView", "PlanetCameraController"}));
     EXPECT_GT(planet->Countries.size(), 150u);
     EXPECT_GT(planet->Regions.size(), 500u);
     EXPECT_EQ(planet->GetEntityComponent<Tavrin::Gameplay::Planet::PlanetSaveSubject>()->Key(), "Earth");
