@@ -2,7 +2,9 @@
 
 #include "engine/Engine.h"
 #include "engine/Fields.h"
+#include "engine/Input.h"
 #include "framework/EntitySystem.h"
+#include "framework/InputSystem.h"
 #include "world/Country.h"
 #include "world/CountryBorderGroup.h"
 #include "world/CountryExceptor.h"
@@ -74,6 +76,14 @@ void CountryHandler::Init(PlanetSystem* planet)
             if (!_startRegions.emplace(region->Key(), region.get()).second)
                 throw std::runtime_error("Duplicate region key " + region->Key() + " in the countries asset");
     LoadCountriesData(planet, playerCountryKey);
+    // Only a tap picks: a drag turns the globe, a pinch zooms.
+    if (InputSystem* input = InputSystem::Instance())
+        _connections.emplace_back(input->OnPointerUp.Subscribe(
+            [this](InputType type)
+            {
+                if (type == InputType::Direct)
+                    PointerUp(engine::Input::Of(_planet->GetEngine()).PointerPosition());
+            }));
 }
 
 void CountryHandler::LoadCountriesData(PlanetSystem* planet,
