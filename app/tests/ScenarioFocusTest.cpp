@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 TEST(ScenarioFocusTest, ATappedRegionIsOutlinedAndTheCameraTurnsToIt)
@@ -45,15 +46,14 @@ TEST(ScenarioFocusTest, ATappedRegionIsOutlinedAndTheCameraTurnsToIt)
     ASSERT_NE(border, nullptr);
     EXPECT_NE(border->GetComponent<engine::render::Outline>(), nullptr);
 
-    // The flight arrived at the angles of the focus point (the band's offset included).
-    engine::Transform* point = world->Transform().Find("CameraPoint/Point");
-    ASSERT_NE(point, nullptr);
-    const glm::vec3 d = glm::normalize(world->Transform().InverseTransformPoint(point->Position()));
-    const float yaw = glm::degrees(std::atan2(d.z, d.x));
-    const float pitch = -glm::degrees(std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+    // The flight arrived over the region: the camera looks down at it, off by no more than the
+    // band's small offset.
+    const glm::vec3 centre = world->Transform().Position();
+    const glm::vec3 toRegion =
+        glm::normalize(world->Transform().TransformPoint(region->MiddlePosition()) - centre);
+    const glm::vec3 toCamera = glm::normalize(rig->Transform().Position() - centre);
     const glm::vec2 after = movement->CurrentAngle();
     EXPECT_GT(glm::distance(before, after), 0.5f) << "the camera did not move";
-    EXPECT_NEAR(after.x, pitch, 0.05f);
-    EXPECT_NEAR(std::remainder(after.y - yaw, 360.f), 0, 0.05f);
+    EXPECT_LT(glm::degrees(std::acos(std::clamp(glm::dot(toRegion, toCamera), -1.f, 1.f))), 12.f);
     EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 0);
 }

@@ -67,8 +67,9 @@ engine::Routine CameraAnimationComponent::Flight(glm::vec3 point, std::function<
 {
     glm::vec3 d = point - _cameraMovement->Target().Position();
     d = glm::length(d) > 1e-5f ? glm::normalize(d) : glm::vec3(0.f);
-    float yawAim = Wrap360(glm::degrees(std::atan2(d.z, d.x)));
-    const float pitchAim = -glm::degrees(std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+    // The rig sits at yaw·pitch applied to (0, 0, -1): these are the angles that put it over d.
+    float yawAim = Wrap360(glm::degrees(std::atan2(-d.x, -d.z)));
+    const float pitchAim = glm::degrees(std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)));
 
     glm::vec2 running = _cameraMovement->CurrentAngle();
     // the shorter way round

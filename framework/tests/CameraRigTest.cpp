@@ -192,7 +192,7 @@ TEST(CameraRig, FlightTakesTheShorterWayAndArrives)
     const float yaw = glm::radians(10.f);
     bool arrived = false;
     float maxYaw = 0, minYaw = 1000;
-    rig.Animation->ShowPoint({std::cos(yaw) * R, 0, std::sin(yaw) * R}, -1, [&] { arrived = true; });
+    rig.Animation->ShowPoint({-std::sin(yaw) * R, 0, -std::cos(yaw) * R}, -1, [&] { arrived = true; });
     for (int i = 0; i < 600 && !arrived; ++i)
     {
         rig.W.E.Frames(1);
@@ -222,8 +222,8 @@ TEST(CameraRig, PressOrZoomButtonStopsFlightsWithoutTheirCallbacks)
         rig.W.E.Frames(300);
         EXPECT_FALSE(arrived);
         EXPECT_FALSE(zoomed);
-        // the flight aimed straight down at the pole and never got there
-        EXPECT_GT(rig.Movement->CurrentAngle().x, -60);
+        // the flight aimed straight up over the pole and never got there
+        EXPECT_LT(rig.Movement->CurrentAngle().x, 60);
     }
 }
 
