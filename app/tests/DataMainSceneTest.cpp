@@ -64,11 +64,12 @@ TEST(DataMainSceneTest, SystemsStartInOrderAndThePlanetLoads)
     std::vector<std::string> components;
     for (auto& c : planet->Components())
         components.push_back(c->Type().ShortName);
-    EXPECT_EQ(components, (std::vector<std::string>{
-                              "MeshImporterComponent", "PlanetChunkSystem", "CountryHandler",
-                              "PlanetSaveSubject", "CountryBorderPainter", "BorderMaterialController",
-                              "SettingMaterialHandler", "OutlineHandler", "OutlineView", "GlobkinHandler",
-                              "GlobkinView", "GlobkinAttributeHandler"}));
+    EXPECT_EQ(components,
+              (std::vector<std::string>{"MeshImporterComponent", "PlanetChunkSystem", "CountryHandler",
+                                        "PlanetSaveSubject", "CountryBorderPainter",
+                                        "BorderMaterialController", "SettingMaterialHandler",
+                                        "OutlineHandler", "OutlineView", "GlobkinHandler", "GlobkinView",
+                                        "GlobkinAttributeHandler", "BuildingsHandler", "BuildingsView"}));
     EXPECT_GT(planet->Countries.size(), 150u);
     EXPECT_GT(planet->Regions.size(), 500u);
     EXPECT_EQ(planet->GetEntityComponent<Tavrin::Gameplay::Planet::PlanetSaveSubject>()->Key(), "Earth");
