@@ -19,7 +19,7 @@ MATERIALS = {
     "Building_Roof": {"shader": "Standard", "colors": {"_Color": [0.86, 0.24, 0.2, 1]}},
     "Building_Glass": {"shader": "Standard", "colors": {"_Color": [0.32, 0.58, 0.9, 1]}},
     "Building_Hall": {"shader": "Standard", "colors": {"_Color": [0.62, 0.64, 0.68, 1]}},
-    "Building_Slate": {"shader": "Standard", "colors": {"_Color": [0.28, 0.3, 0.35, 1]}},
+    "Building_Slate": {"shader": "Standard", "colors": {"_Color": [0.46, 0.5, 0.58, 1]}},
     "Building_Brick": {"shader": "Standard", "colors": {"_Color": [0.72, 0.32, 0.22, 1]}},
     "Building_Smoke": {"shader": "Standard", "colors": {"_Color": [0.9, 0.9, 0.93, 1]}},
 }
