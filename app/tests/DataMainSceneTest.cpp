@@ -67,11 +67,11 @@ TEST(DataMainSceneTest, SystemsStartInOrderAndThePlanetLoads)
     for (auto& c : planet->Components())
         components.push_back(c->Type().ShortName);
     EXPECT_EQ(components,
-              (std::vector<std::string>{"MeshImporterComponent", "PlanetChunkSystem", "CountryHandler",
-                                        "PlanetSaveSubject", "CountryBorderPainter",
-                                        "BorderMaterialController", "SettingMaterialHandler",
-                                        "OutlineHandler", "OutlineView", "GlobkinHandler", "GlobkinView",
-                                        "GlobkinAttributeHandler", "CountryView", "PlanetCameraController"}));
+              (std::vector<std::string>{
+                  "MeshImporterComponent", "PlanetChunkSystem", "CountryHandler", "PlanetSaveSubject",
+                  "CountryBorderPainter", "BorderMaterialController", "SettingMaterialHandler",
+                  "OutlineHandler", "OutlineView", "GlobkinHandler", "GlobkinView", "GlobkinAttributeHandler",
+                  "BuildingsHandler", "BuildingsView", "CountryView", "PlanetCameraController"}));
     EXPECT_GT(planet->Countries.size(), 150u);
     EXPECT_GT(planet->Regions.size(), 500u);
     EXPECT_EQ(planet->GetEntityComponent<Tavrin::Gameplay::Planet::PlanetSaveSubject>()->Key(), "Earth");

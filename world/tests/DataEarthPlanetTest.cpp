@@ -4,6 +4,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/MeshLoader.h"
 #include "engine/testing/TestEngine.h"
+#include "framework/SphereObject.h"
 #include "world/Country.h"
 #include "world/CountryExceptor.h"
 #include "world/CountryHandler.h"
@@ -158,6 +159,34 @@ TEST_F(DataEarthPlanet, EveryRegionFieldsTheBalanceArmiesAndKnownBuildings)
             for (auto& b : r->Buildings())
                 EXPECT_TRUE(buildings.count(b->Key())) << r->Key() << " building " << b->Key();
         }
+}
+
+// The handler skips a building whose asset names no model for its model key: on Earth every one has its
+// template, and the template stands on the globe.
+TEST_F(DataEarthPlanet, EveryBuildingsModelKeyNamesATemplateWithASphereObject)
+{
+    const auto& buildings = Utils::UnitLoader::BuildingsDictionary();
+    std::set<std::string> prefabs;
+    for (auto& c : All)
+        for (auto& r : c->Regions())
+            for (auto& b : r->Buildings())
+            {
+                auto* building = dynamic_cast<Countries::Building*>(b.get());
+                ASSERT_NE(building, nullptr);
+                const std::string prefab = buildings.at(b->Key())->GetPrefab(building->ModelKey());
+                EXPECT_FALSE(prefab.empty())
+                    << r->Key() << " " << b->Key() << " model " << building->ModelKey();
+                prefabs.insert(prefab);
+            }
+    prefabs.erase("");
+    for (auto& prefab : prefabs)
+    {
+        engine::GameObject* model = E->Instantiate(prefab);
+        auto* sphere = model->GetComponent<SphereObject>();
+        ASSERT_NE(sphere, nullptr) << prefab;
+        EXPECT_NE(sphere->ChildObject.Get(), nullptr) << prefab << ": the chunk system shows the body";
+    }
+    EXPECT_EQ(Log.CountAtLeast(engine::LogLevel::Error), 0);
 }
 
 TEST_F(DataEarthPlanet, BorderMeshesForEveryRegionInEveryLevelWoundOutwardsAndIndicesInRange)

@@ -8,6 +8,7 @@
 #include "world/PlanetSystem.h"
 #include "world/tests/PlanetScene.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,8 @@ public:
         Stored(FIXTURE_PLANET_KEY, keys);
     }
 
-    void Start(bool loadOnlyPlayerUnits = true)
+    // addAfterSubject: planet components that follow the save subject in the list.
+    void Start(bool loadOnlyPlayerUnits = true, const std::function<void(PlanetScene&)>& addAfterSubject = {})
     {
         Store::Instance()->SaveFile();
         Scene.AddImporter();
@@ -86,6 +88,7 @@ public:
         Subject->_planetKey = FIXTURE_PLANET_KEY;
         Observer.Subscribe(Subject, true);
         Observer.Load(Subject, true);
+        if (addAfterSubject) addAfterSubject(Scene);
         Scene.Initialize();
     }
 

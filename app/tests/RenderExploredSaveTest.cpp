@@ -1,0 +1,72 @@
+// The game over a save in which a few regions of India and Bangladesh are explored and built up, zoomed in
+// by the script until the small globkins show: the picture has their globkins and buildings standing.
+// GLOBKINS_UPDATE_REFERENCES=1 writes the reference anew.
+#include "app/Game.h"
+#include "engine/sdl/tests/ScreenshotCompare.h"
+#include "engine/testing/TestEngine.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace
+{
+const std::string DATA = GLOBKINS_TEST_DATA_DIR;
+
+std::string Read(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Share of pixels in the box whose colour is off by more than the tolerance in some channel.
+double ShareOff(const engine::render::Texture& a, const engine::render::Texture& b, int x0, int y0, int w,
+                int h)
+{
+    int off = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+        {
+            const engine::Color p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+            const float tolerance = float(engine::sdl::testing::CHANNEL_TOLERANCE) / 255.0f;
+            if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance ||
+                std::abs(p.b - q.b) > tolerance)
+                ++off;
+        }
+    return double(off) / double(w * h);
+}
+} // namespace
+
+TEST(RenderExploredSave, ExploredRegionsShowTheirGlobkinsAndBuildings)
+{
+    const std::filesystem::path fixture = DATA + "/ExploredSave";
+    const std::string committed = Read(fixture / "save.json");
+    engine::testing::TempDir data;
+    // The game writes into its data folder: it runs from a copy.
+    std::filesystem::copy(fixture, data.Path(), std::filesystem::copy_options::recursive);
+    const std::string shot = (data.Path() / "globe.png").string();
+
+    app::Options o;
+    o.DataDir = data.Path().string();
+    o.Frames = 120;
+    o.Seed = 1;
+    o.ScriptFile = DATA + "/ExploredZoomIn.json";
+    o.ScreenshotFile = shot;
+    ASSERT_EQ(app::RunGame(o), 0);
+    if (!std::filesystem::exists(shot)) GTEST_SKIP() << "no window";
+    const std::string reference = DATA + "/ExploredSave-globe.png";
+    engine::sdl::testing::ExpectMatchesReference(shot, reference, 540, 960);
+    // The globkins and buildings are a small share of the whole picture: the box around the explored
+    // regions must match on its own.
+    EXPECT_LE(ShareOff(engine::render::Texture::LoadPng(shot), engine::render::Texture::LoadPng(reference),
+                       130, 410, 170, 120),
+              0.01);
+    if (HasFailure())
+        std::filesystem::copy_file(shot, ::testing::TempDir() + "/RenderExploredSave-actual.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(Read(fixture / "save.json"), committed) << "the committed save stays as it is";
+}
