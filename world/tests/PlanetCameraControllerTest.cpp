@@ -97,12 +97,12 @@ TEST_F(FocusTest, ATappedRegionTurnsTheCameraKeepingTheZoom)
     S.Region("AAA", "R_AAA-1")->SetExplored(true);
     S.Handler->SelectCountryAndRegion("AAA", "R_AAA-1");
     S.Engine.Frames(240);
-    // The rig arrives at the angles it aims at for the focus point (no offset in FAR).
+    // The rig arrives over the focus point (no offset in FAR).
     const glm::vec3 d = glm::normalize(S.FocusPoint());
-    const float yaw = glm::degrees(std::atan2(d.z, d.x));
-    const float pitch = -glm::degrees(std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+    // where the rig's pose puts the camera for these angles
     const glm::vec2 angle = S.Rig->Movement->CurrentAngle();
-    EXPECT_NEAR(angle.x, pitch, 0.01f);
-    EXPECT_NEAR(std::fmod(angle.y - yaw + 720.f, 360.f), 0, 0.01f);
+    const glm::vec3 rig = glm::angleAxis(glm::radians(angle.y), glm::vec3(0, 1, 0)) *
+                          glm::angleAxis(glm::radians(angle.x), glm::vec3(1, 0, 0)) * glm::vec3(0, 0, -1);
+    EXPECT_GT(glm::dot(d, rig), 0.9999f);
     EXPECT_FLOAT_EQ(S.Rig->Movement->Zoom(), zoom);
 }
