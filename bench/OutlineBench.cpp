@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -70,9 +71,13 @@ struct EarthOutlines
     IRegion* Neighbour(const ICountry& country, ICountry*& owner) const
     {
         Planet::PointGrid grid(COUNTRY_DISTANCE_THRESHOLD);
+        std::vector<glm::vec3> points;
         for (auto& r : country.Regions())
             for (auto& v : r->OutlineVertices())
-                grid.Add(v, 0);
+            {
+                grid.Add(v, int(points.size()));
+                points.push_back(v);
+            }
         for (ICountry* c : Handler->Countries())
         {
             if (c == &country || Countries::CountryExceptor::IsVoidlistedByName(c->Key())) continue;
@@ -80,7 +85,9 @@ struct EarthOutlines
                 for (auto& v : r->OutlineVertices())
                 {
                     bool near = false;
-                    grid.Near(v, [&](int) { near = true; });
+                    grid.Near(
+                        v, [&](int i)
+                        { near = near || glm::distance(v, points[size_t(i)]) < COUNTRY_DISTANCE_THRESHOLD; });
                     if (near)
                     {
                         owner = c;
