@@ -191,3 +191,15 @@ TEST(RebellionVisualTest, ReleasesTheStaticEventsWhenThePlanetIsDisabledOrDestro
     EXPECT_EQ(StartListeners(), started);
     EXPECT_EQ(StopListeners(), stopped);
 }
+
+TEST(RebelTest, StrengthIsCappedAtAHundredOnEveryWriteButNotBelow)
+{
+    Rebel rebel(nullptr, nullptr, 150, 1.0f);
+    EXPECT_EQ(rebel.Percents(), 100);
+    rebel.SetPercents(95);
+    rebel.SetPercents(rebel.Percents() + 10);
+    EXPECT_EQ(rebel.Percents(), 100) << "buying at 95 gives 100, not 105";
+    rebel.SetPercents(-1);
+    EXPECT_EQ(rebel.Percents(), -1) << "the handler ends a rebellion at 0 or below";
+    EXPECT_FALSE(rebel.ArmyKey().has_value());
+}
