@@ -2,6 +2,8 @@
 
 #include "engine/Object.h"
 
+#include <algorithm>
+
 namespace
 {
 float Sqr(const glm::vec3& a, const glm::vec3& b)
@@ -64,5 +66,61 @@ bool GeneratorUtils::IsClockwise(const std::vector<glm::vec3>& vertices)
         sum += (double(b.x) - double(a.x)) * (double(a.y) + double(b.y));
     }
     return sum > 0;
+}
+void PointGrid::Add(const glm::vec3& p, int id)
+{
+    // Kept at most half full, so a miss ends at an empty cell soon.
+    if (2 * (_used + 1) > _cells.size()) Grow(std::max<size_t>(64, _cells.size() * 2));
+    const std::uint64_t key = Key(glm::ivec3(glm::floor(p * _inverse)));
+    const int entry = int(_entries.size());
+    _entries.push_back({id, -1});
+    const size_t mask = _cells.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask)
+    {
+        Cell& cell = _cells[i];
+        if (cell.Key == EMPTY)
+        {
+            cell = {key, entry, entry};
+            ++_used;
+            return;
+        }
+        if (cell.Key == key)
+        {
+            _entries[size_t(cell.Last)].Next = entry;
+            cell.Last = entry;
+            return;
+        }
+    }
+}
+
+void PointGrid::Clear()
+{
+    _cells.clear();
+    _entries.clear();
+    _used = 0;
+}
+
+void PointGrid::Reserve(size_t entries)
+{
+    _entries.reserve(entries);
+    size_t cells = 64;
+    while (cells < 2 * entries)
+        cells *= 2;
+    if (cells > _cells.size()) Grow(cells);
+}
+
+void PointGrid::Grow(size_t cells)
+{
+    std::vector<Cell> old = std::move(_cells);
+    _cells.assign(cells, Cell{});
+    const size_t mask = _cells.size() - 1;
+    for (const Cell& cell : old)
+        if (cell.Key != EMPTY)
+            for (size_t i = Hash(cell.Key) & mask;; i = (i + 1) & mask)
+                if (_cells[i].Key == EMPTY)
+                {
+                    _cells[i] = cell;
+                    break;
+                }
 }
 } // namespace Tavrin::Gameplay::Planet

@@ -112,6 +112,7 @@ bool OutlineHandler::HasMatches(const CountryOutline& countryOutline,
 {
     const float t = _countryDistanceThreshold * _countryDistanceThreshold;
     PointGrid grid(std::max(_countryDistanceThreshold, 1e-6f));
+    grid.Reserve(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i)
         grid.Add(vertices[i], int(i));
     for (auto& p : Line::GetPoints(countryOutline.Lines))
@@ -126,41 +127,67 @@ bool OutlineHandler::HasMatches(const CountryOutline& countryOutline,
 std::vector<OutlineHandler::CountryOutline> OutlineHandler::GroupPieces(const Countries::ICountry& country,
                                                                         glm::vec3& centre, int& used)
 {
-    // A piece's points are every vertex of the rings added to it (each ring closes on its first
-    // vertex), so one grid per piece answers the touch test for every candidate region.
-    const float t = _countryDistanceThreshold * _countryDistanceThreshold;
-    const float cell = std::max(_countryDistanceThreshold, 1e-6f);
-    std::vector<CountryOutline> pieces;
-    std::vector<std::vector<glm::vec3>> piecePoints;
-    std::vector<PointGrid> grids;
-    auto touches = [&](size_t piece, const std::vector<glm::vec3>& vertices)
-    {
-        for (auto& v : vertices)
-        {
-            bool found = false;
-            grids[piece].Near(v, [&](int i) { found = found || Sqr(v, piecePoints[piece][size_t(i)]) < t; });
-            if (found) return true;
-        }
-        return false;
-    };
-
+    // A piece's points are every vertex of the regions added to it, so a region touches a piece exactly
+    // when it touches one of the piece's regions: the region pairs are compared once, through one grid.
     std::vector<Countries::IRegion*> copy;
     for (auto& r : country.Regions())
         copy.push_back(r.get());
-    while (!copy.empty())
+    const size_t n = copy.size();
+    const float t = _countryDistanceThreshold * _countryDistanceThreshold;
+    std::vector<char> adjacent(n * n, 0);
     {
-        // The last region (in order) touching any piece wins, with the last piece it touches.
-        size_t chosen = 0;
+        size_t total = 0;
+        for (auto* r : copy)
+            total += r->OutlineVertices().size();
+        PointGrid grid(std::max(_countryDistanceThreshold, 1e-6f));
+        grid.Reserve(total);
+        std::vector<std::pair<const glm::vec3*, size_t>> points;
+        points.reserve(total);
+        for (size_t r = 0; r < n; ++r)
+            for (auto& v : copy[r]->OutlineVertices())
+            {
+                grid.Add(v, int(points.size()));
+                points.emplace_back(&v, r);
+            }
+        for (auto& [v, r] : points)
+            grid.Near(*v,
+                      [&, v = v, r = r](int i)
+                      {
+                          const auto& [w, other] = points[size_t(i)];
+                          if (other != r && Sqr(*v, *w) < t)
+                              adjacent[r * n + other] = adjacent[other * n + r] = 1;
+                      });
+    }
+
+    std::vector<CountryOutline> pieces;
+    std::vector<std::vector<size_t>> members; // region indices of each piece
+    auto touches = [&](size_t piece, size_t region)
+    {
+        for (size_t m : members[piece])
+            if (adjacent[region * n + m]) return true;
+        return false;
+    };
+
+    std::vector<char> done(n, 0);
+    for (size_t left = n; left > 0; --left)
+    {
+        // The last region (in order) touching any piece wins, with the last piece it touches; with none
+        // touching, the first region left starts a piece.
+        size_t index = n;
         int piece = -1;
-        for (size_t r = copy.size(); r-- > 0 && piece < 0;)
+        for (size_t r = n; r-- > 0 && piece < 0;)
+        {
+            if (done[r]) continue;
+            index = r;
             for (size_t p = pieces.size(); p-- > 0;)
-                if (touches(p, copy[r]->OutlineVertices()))
+                if (touches(p, r))
                 {
-                    chosen = r;
                     piece = int(p);
                     break;
                 }
-        Countries::IRegion* region = copy[chosen];
+        }
+        done[index] = 1;
+        Countries::IRegion* region = copy[index];
         const auto& vertices = region->OutlineVertices();
         // A ring needs two vertices to make a line.
         if (vertices.size() >= 2)
@@ -170,21 +197,15 @@ std::vector<OutlineHandler::CountryOutline> OutlineHandler::GroupPieces(const Co
             if (piece < 0)
             {
                 pieces.push_back({country.Color(), country.Key(), {}, {}});
-                piecePoints.emplace_back();
-                grids.emplace_back(cell);
+                members.emplace_back();
                 piece = int(pieces.size() - 1);
             }
             auto& target = pieces[size_t(piece)];
             target.Lines.insert(target.Lines.end(), lines.begin(), lines.end());
-            for (auto& v : vertices)
-            {
-                grids[size_t(piece)].Add(v, int(piecePoints[size_t(piece)].size()));
-                piecePoints[size_t(piece)].push_back(v);
-            }
+            members[size_t(piece)].push_back(index);
             centre += region->MiddlePosition();
             ++used;
         }
-        copy.erase(copy.begin() + long(chosen));
     }
     return pieces;
 }
@@ -193,6 +214,7 @@ void OutlineHandler::DropSharedEdges(CountryOutline& piece) const
 {
     const auto& lines = piece.Lines;
     PointGrid ends(std::max(_countryDistanceThreshold, 1e-6f));
+    ends.Reserve(2 * lines.size());
     for (size_t i = 0; i < lines.size(); ++i)
     {
         ends.Add(lines[i].A->Position, int(i));
@@ -270,6 +292,7 @@ void OutlineHandler::MergePairs(std::vector<CountryOutline>& outlines)
         // 1. Unique points, in line order.
         std::vector<Point*> points;
         PointGrid pointGrid(merge);
+        pointGrid.Reserve(2 * lines.size());
         auto addUnique = [&](Point* p)
         {
             bool near = false;
@@ -287,6 +310,7 @@ void OutlineHandler::MergePairs(std::vector<CountryOutline>& outlines)
         }
         // 2. Neighbours: the far ends of the lines touching each point, in line order.
         PointGrid lineGrid(merge);
+        lineGrid.Reserve(2 * lines.size());
         for (size_t i = 0; i < lines.size(); ++i)
         {
             lineGrid.Add(lines[i].A->Position, int(i));

@@ -3,13 +3,17 @@
 #include "engine/testing/TestEngine.h"
 #include "engine/ui/Text.h"
 #include "framework/GameStates/GameStateHandler.h"
+#include "world/GameplayContracts.h"
 #include "world/PlanetSaveSubject.h"
 #include "world/PlanetSystem.h"
+#include "world/Rebel.h"
+#include "world/RebellionVisual.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,15 +70,53 @@ TEST(DataMainSceneTest, SystemsStartInOrderAndThePlanetLoads)
     std::vector<std::string> components;
     for (auto& c : planet->Components())
         components.push_back(c->Type().ShortName);
-    EXPECT_EQ(components,
-              (std::vector<std::string>{
-                  "MeshImporterComponent", "PlanetChunkSystem", "CountryHandler", "PlanetSaveSubject",
-                  "CountryBorderPainter", "BorderMaterialController", "SettingMaterialHandler",
-                  "OutlineHandler", "OutlineView", "GlobkinHandler", "GlobkinView", "GlobkinAttributeHandler",
-                  "BuildingsHandler", "BuildingsView", "CountryView", "PlanetCameraController"}));
+    EXPECT_EQ(components, (std::vector<std::string>{
+                              "MeshImporterComponent", "PlanetChunkSystem", "CountryHandler",
+                              "PlanetSaveSubject", "CountryBorderPainter", "BorderMaterialController",
+                              "SettingMaterialHandler", "OutlineHandler", "OutlineView", "GlobkinHandler",
+                              "GlobkinView", "GlobkinAttributeHandler", "BuildingsHandler", "BuildingsView",
+                              "RebellionVisual", "CountryView", "PlanetCameraController"}));
     EXPECT_GT(planet->Countries.size(), 150u);
     EXPECT_GT(planet->Regions.size(), 500u);
     EXPECT_EQ(planet->GetEntityComponent<Tavrin::Gameplay::Planet::PlanetSaveSubject>()->Key(), "Earth");
     EXPECT_TRUE(log.Contains("countries and"));
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 0);
+}
+
+TEST(DataMainSceneTest, AReloadLeavesOneRebellionListenerAndTheEffectStandsOnTheNewPlanet)
+{
+    using Tavrin::Gameplay::Rebellion::Rebel;
+    using Tavrin::Gameplay::Rebellion::RebellionEvents;
+    engine::testing::TestEngine e;
+    e->SetBuildScenes(
+        e->GetAssets().LoadJson("Scenes/BuildSettings").at("scenes").get<std::vector<std::string>>());
+    const size_t before = RebellionEvents::OnRebellionStarted().ListenerCount();
+    engine::LogCapture log;
+    auto rebelOnPlanet = [&]
+    {
+        auto* planet = e->Find("Planet")->GetComponent<Tavrin::Gameplay::Planet::PlanetSystem>();
+        return std::make_unique<Rebel>(nullptr, planet->Regions.front().get(), 10, 1.0f);
+    };
+    e->LoadScene("Main");
+    e.Frames(2);
+    auto first = rebelOnPlanet();
+    RebellionEvents::OnRebellionStarted().Raise(first.get());
+    e->LoadScene("Main");
+    e.Frames(2);
+    EXPECT_EQ(RebellionEvents::OnRebellionStarted().ListenerCount(), before + 1);
+    EXPECT_EQ(RebellionEvents::OnRebellionStopped().ListenerCount(), before + 1);
+
+    auto second = rebelOnPlanet();
+    RebellionEvents::OnRebellionStarted().Raise(second.get());
+    auto* visual = e->Find("Planet")
+                       ->GetComponent<Tavrin::Gameplay::Planet::PlanetSystem>()
+                       ->GetEntityComponent<Tavrin::Gameplay::Planet::RebellionVisual>();
+    ASSERT_EQ(visual->Effects().size(), 1u);
+    engine::GameObject* effect = visual->Effects().begin()->second.Get();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->Parent(), e->Find("Planet"));
+    RebellionEvents::OnRebellionStopped().Raise(second.get());
+    e.Frames(1);
+    EXPECT_TRUE(visual->Effects().empty());
     EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 0);
 }

@@ -36,13 +36,13 @@ void SaveObserverCore::Load(ISaveSubject* subject, bool fromCache)
 
 void SaveObserverCore::Subscribe(ISaveSubject* subject, bool fromCache)
 {
-    Hook h{subject, {}, {}};
+    Hook& h = _hooks.emplace_back(subject);
     h.Changed = subject->OnDataChanged().Subscribe([this](ISaveSubject* s) { OnDataChanged(s); });
-    h.LoadRequest = subject->OnLoadRequest().Subscribe([this, fromCache](ISaveSubject* s) {
-        if (s && s->Active())
-            Load(s, fromCache);
-    });
-    _hooks.push_back(std::move(h));
+    h.LoadRequest = subject->OnLoadRequest().Subscribe(
+        [this, fromCache](ISaveSubject* s)
+        {
+            if (s && s->Active()) Load(s, fromCache);
+        });
 }
 
 void SaveObserverCore::Unsubscribe(ISaveSubject* subject)

@@ -26,11 +26,12 @@ public:
     void Iterate(const std::vector<ISaveSubject*>& subjects, const std::function<void(ISaveSubject*)>& action);
 
 private:
+    // Scoped: an observer that goes before its subjects must not stay on their events.
     struct Hook
     {
         ISaveSubject* Subject;
-        engine::Connection Changed;
-        engine::Connection LoadRequest;
+        engine::ScopedConnection Changed;
+        engine::ScopedConnection LoadRequest;
     };
     std::vector<Hook> _hooks;
 };

@@ -80,3 +80,17 @@ TEST(SavedDateTimeTest, EmptyIsSilentGarbageIsLogged)
     ASSERT_TRUE(SavedDateTime::TryParse(SavedDateTime::ToSaveString(*now), d));
     EXPECT_EQ(d, *now);
 }
+
+TEST(SaveObserverTest, AnObserverGoneBeforeItsSubjectsLeavesNoListenerOnThem)
+{
+    engine::testing::TestEngine e;
+    World w(e);
+    auto* c = w.Add(std::make_unique<Counter>());
+    w.Start();
+    ASSERT_EQ(c->OnDataChanged().ListenerCount(), 1u);
+    e->Destroy(e->Find("SaveObserver"));
+    e.Frames(1);
+    EXPECT_EQ(c->OnDataChanged().ListenerCount(), 0u);
+    EXPECT_EQ(c->OnLoadRequest().ListenerCount(), 0u);
+    c->Change(3); // would reach the destroyed observer
+}

@@ -127,3 +127,16 @@ TEST_F(TimeFixture, CountdownsWithoutAnOwnerAreKeptAndDoNotStopTheOthers)
     EXPECT_FLOAT_EQ((*Handler->Actions("inspection"))[0]->CurrentTime(), 2.f);
     EXPECT_EQ(log.Count("No owner for saved countdowns of type 'battle'"), 1);
 }
+
+TEST_F(TimeFixture, ASecondInitializeOrTheHandlersEndLeavesNoListenerOnTheOwners)
+{
+    W.Start();
+    Handler->Initialize(W.Host);
+    EXPECT_EQ(First->OnTimeActionRequest().ListenerCount(), 1u);
+    First->Start(3.f);
+    EXPECT_EQ(Handler->Actions("inspection")->size(), 1u) << "one request, one countdown";
+
+    W.Host->RemoveEntityComponet(Handler);
+    EXPECT_EQ(First->OnTimeActionRequest().ListenerCount(), 0u);
+    First->Start(3.f); // would reach the removed handler
+}

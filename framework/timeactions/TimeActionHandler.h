@@ -47,6 +47,7 @@ private:
     float _timer = 0;
     engine::Event<ISaveSubject*> _onDataChanged;
     engine::Event<ISaveSubject*> _onLoadRequest;
-    std::vector<engine::Connection> _requests;
+    // Scoped: a second Initialize or the handler's end must not leave a listener on the owners.
+    std::vector<engine::ScopedConnection> _requests;
 };
 } // namespace Tavrin::Gameplay::TimeActions

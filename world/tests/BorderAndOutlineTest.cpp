@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 using namespace Tavrin::Gameplay::Planet;
 using world_test::GlobeScene;
 
@@ -247,4 +251,36 @@ TEST(OutlineGeometryTest, ClockwiseAndLineEquality)
     EXPECT_TRUE(Line(&a, &b).EqualsTo(Line(&b2, &a2), 0.002f));
     EXPECT_FALSE(Line(&a, &b).EqualsTo(Line(&b2, &a2), 0.0005f));
     EXPECT_TRUE(Line(&a, &b).IsPointClosest(a2));
+}
+
+TEST(OutlineGeometryTest, GridFindsEveryEntryWithinItsReachOnceAcrossCellEdgesAndGrowth)
+{
+    const float reach = 0.002001f;
+    PointGrid grid(reach);
+    std::vector<glm::vec3> points;
+    // Points around the origin (negative cells too), some exactly a reach apart along an axis or a
+    // diagonal, added while the grid is queried and grows well past its first table.
+    std::uint32_t seed = 12345;
+    auto next = [&] { return float((seed = seed * 1664525u + 1013904223u) >> 8) / float(1u << 24) - 0.5f; };
+    for (int i = 0; i < 1500; ++i)
+    {
+        glm::vec3 p = glm::vec3(next(), next(), next()) * 0.05f;
+        if (i % 3 == 1) p = points.back() + glm::vec3(reach * 0.9999f, 0, 0);
+        if (i % 3 == 2) p = points.back() + glm::vec3(-1, 1, 1) * (reach * 0.577f);
+        grid.Add(p, int(points.size()));
+        points.push_back(p);
+        if (i % 250 != 249) continue;
+        for (const glm::vec3& q : points)
+        {
+            std::vector<int> seen;
+            grid.Near(q, [&](int id) { seen.push_back(id); });
+            std::sort(seen.begin(), seen.end());
+            ASSERT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "an entry visited twice";
+            for (size_t j = 0; j < points.size(); ++j)
+            {
+                if (glm::distance(points[j], q) >= reach) continue;
+                ASSERT_TRUE(std::binary_search(seen.begin(), seen.end(), int(j))) << "missed entry " << j;
+            }
+        }
+    }
 }
