@@ -471,6 +471,12 @@ void GlRenderer::Draw(GpuMesh& mesh, int subMesh, const Material& material, cons
     glBindVertexArray(mesh.Vao);
     const auto& [offset, count] = mesh.SubMeshes[std::size_t(subMesh)];
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset));
+    if (CountDraws)
+    {
+        DrawCount& c = _drawCounts[material.Name.empty() ? material.Shader : material.Name];
+        c.DrawCalls++;
+        c.Triangles += std::size_t(count) / 3;
+    }
 }
 
 void GlRenderer::DrawItem(const render::DrawItem& item, const Camera& camera, const glm::mat4& view,
@@ -668,6 +674,12 @@ void GlRenderer::Render()
     glBindFramebuffer(GL_FRAMEBUFFER, _scene.Fbo);
     glViewport(0, 0, _scene.Width, _scene.Height);
     _canvas->Draw(_scene.Width, _scene.Height);
+    if (CountDraws)
+    {
+        DrawCount& c = _drawCounts["Canvas"];
+        c.DrawCalls += _canvas->LastDrawCalls();
+        c.Triangles += _canvas->LastQuads() * 2;
+    }
     _currentProgram = 0;
     if (OnOverlay) OnOverlay(*this, _scene.Width, _scene.Height);
 

@@ -13,6 +13,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -75,6 +76,15 @@ public:
               const glm::mat4& view, const glm::mat4& projection, const DrawOverrides& overrides);
     GLuint TextureOf(const render::Texture& texture);
     GLuint TextureOf(const render::FontAtlas& atlas);
+    // Draw calls and triangles summed over the frames drawn while counting is on, by the material's name
+    // (its shader's where it has none); the canvas counts as "Canvas". For the frame statistics.
+    struct DrawCount
+    {
+        std::size_t DrawCalls = 0;
+        std::size_t Triangles = 0;
+    };
+    bool CountDraws = false;
+    const std::map<std::string, DrawCount>& DrawCounts() const { return _drawCounts; }
     // Compiles and links; logs the driver's reason and gives 0 when either fails.
     static GLuint LinkProgram(const std::string& vertex, const std::string& fragment,
                               const std::string& name);
@@ -149,5 +159,6 @@ private:
     int _queryIndex = 0;
     bool _timerQueries = false;
     GLuint _currentProgram = 0;
+    std::map<std::string, DrawCount> _drawCounts;
 };
 } // namespace engine::sdl
