@@ -405,20 +405,43 @@ void GlRenderer::Draw(GpuMesh& mesh, int subMesh, const Material& material, cons
         return;
     Program* p = GetProgram(material.Shader);
     if (!p) return;
-    ApplyState(p->Source, material);
-    if (_currentProgram != p->Id)
+    // Draws of one material in a row (every region's border) send only what differs from the last one.
+    const bool same = _last.Valid && _last.Program == p->Id && _last.Mat == &material &&
+                      _last.Overrides == overrides && _last.View == view && _last.Projection == projection;
+    if (!same || _last.Model != model)
     {
-        glUseProgram(p->Id);
-        _currentProgram = p->Id;
+        if (_currentProgram != p->Id)
+        {
+            glUseProgram(p->Id);
+            _currentProgram = p->Id;
+        }
+        glUniformMatrix4fv(p->Model, 1, GL_FALSE, glm::value_ptr(model));
+        if (p->NormalMatrix >= 0)
+        {
+            const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
+            glUniformMatrix3fv(p->NormalMatrix, 1, GL_FALSE, glm::value_ptr(n));
+        }
     }
-    glUniformMatrix4fv(p->Model, 1, GL_FALSE, glm::value_ptr(model));
+    if (!same) SetUniforms(*p, material, view, projection, overrides);
+    _last = {true, p->Id, &material, overrides, model, view, projection};
+    glBindVertexArray(mesh.Vao);
+    const auto& [offset, count] = mesh.SubMeshes[std::size_t(subMesh)];
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset));
+    if (CountDraws)
+    {
+        DrawCount& c = _drawCounts[material.Name.empty() ? material.Shader : material.Name];
+        c.DrawCalls++;
+        c.Triangles += std::size_t(count) / 3;
+    }
+}
+
+void GlRenderer::SetUniforms(Program& program, const Material& material, const glm::mat4& view,
+                             const glm::mat4& projection, const DrawOverrides& overrides)
+{
+    Program* p = &program;
+    ApplyState(p->Source, material);
     glUniformMatrix4fv(p->View, 1, GL_FALSE, glm::value_ptr(view));
     glUniformMatrix4fv(p->Projection, 1, GL_FALSE, glm::value_ptr(projection));
-    if (p->NormalMatrix >= 0)
-    {
-        const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix3fv(p->NormalMatrix, 1, GL_FALSE, glm::value_ptr(n));
-    }
     const Lighting& light = _engine.System<RenderSystem>().Light;
     if (p->LightDirection >= 0)
         glUniform3fv(p->LightDirection, 1, glm::value_ptr(glm::normalize(light.Direction)));
@@ -468,15 +491,18 @@ void GlRenderer::Draw(GpuMesh& mesh, int subMesh, const Material& material, cons
             break;
         }
     }
-    glBindVertexArray(mesh.Vao);
-    const auto& [offset, count] = mesh.SubMeshes[std::size_t(subMesh)];
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset));
-    if (CountDraws)
-    {
-        DrawCount& c = _drawCounts[material.Name.empty() ? material.Shader : material.Name];
-        c.DrawCalls++;
-        c.Triangles += std::size_t(count) / 3;
-    }
+}
+
+bool GlRenderer::FacesAway(const Mesh& mesh, const Material& material, const glm::mat4& world,
+                           const Camera& camera)
+{
+    // Back-face culling would drop every triangle; the far side of a globe is most of its pieces.
+    // Mirroring transforms turn the winding round and are left to the rasteriser.
+    if (camera.Orthographic || glm::determinant(glm::mat3(world)) <= 0) return false;
+    const Program* p = GetProgram(material.Shader);
+    if (!p || p->Source.Cull != CullMode::Back) return false;
+    const glm::vec3 eye = glm::vec3(glm::inverse(world) * glm::vec4(camera.Transform().Position(), 1.0f));
+    return mesh.Facing().FacesAwayFrom(eye);
 }
 
 void GlRenderer::DrawItem(const render::DrawItem& item, const Camera& camera, const glm::mat4& view,
@@ -490,6 +516,7 @@ void GlRenderer::DrawItem(const render::DrawItem& item, const Camera& camera, co
     case RendererKind::Mesh:
     {
         const Mesh* mesh = static_cast<MeshRenderer&>(r).GetMesh();
+        if (FacesAway(*mesh, *item.Mat, world, camera)) break;
         Draw(Upload(*mesh), item.SubMesh, *item.Mat, world, view, projection, o);
         break;
     }
@@ -598,6 +625,8 @@ void GlRenderer::RenderCamera(Camera& camera)
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target->Fbo);
     glViewport(0, 0, target->Width, target->Height);
+    // Listeners of the last camera may have changed materials.
+    _last.Valid = false;
     if (camera.Clear != ClearFlags::Nothing)
     {
         _state.DepthWrite = _state.ColorWrite = -1;
@@ -674,6 +703,7 @@ void GlRenderer::Render()
     glBindFramebuffer(GL_FRAMEBUFFER, _scene.Fbo);
     glViewport(0, 0, _scene.Width, _scene.Height);
     _canvas->Draw(_scene.Width, _scene.Height);
+    _last.Valid = false;
     if (CountDraws)
     {
         DrawCount& c = _drawCounts["Canvas"];

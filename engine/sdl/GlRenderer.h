@@ -60,6 +60,7 @@ public:
         const render::FontAtlas* Atlas = nullptr;
         Color Tint = Color::White();
         float WidthMultiplier = 1;
+        bool operator==(const DrawOverrides&) const = default;
     };
     struct GpuMesh
     {
@@ -122,10 +123,16 @@ private:
     void RenderCamera(render::Camera& camera);
     void DrawItem(const render::DrawItem& item, const render::Camera& camera, const glm::mat4& view,
                   const glm::mat4& projection);
+    // True when the material culls back faces and the camera sees only the mesh's back.
+    bool FacesAway(const render::Mesh& mesh, const render::Material& material, const glm::mat4& world,
+                   const render::Camera& camera);
     // Merges a run of line or sprite draws that draw alike into one mesh; returns one past the run.
     std::size_t DrawBatch(std::size_t first, const glm::mat4& view, const glm::mat4& projection);
     Program* GetProgram(const std::string& name);
     void ApplyState(const render::ShaderSource& s, const render::Material& m);
+    // Render state, view, light, time and the material's uniforms and textures.
+    void SetUniforms(Program& program, const render::Material& material, const glm::mat4& view,
+                     const glm::mat4& projection, const DrawOverrides& overrides);
     void EnsureTarget(Target& t, int width, int height);
     void ReleaseTarget(Target& t);
     void ReadTimings();
@@ -159,6 +166,15 @@ private:
     int _queryIndex = 0;
     bool _timerQueries = false;
     GLuint _currentProgram = 0;
+    // The last draw's program and uniforms; anything else drawing in between clears Valid.
+    struct LastDraw
+    {
+        bool Valid = false;
+        GLuint Program = 0;
+        const render::Material* Mat = nullptr;
+        DrawOverrides Overrides;
+        glm::mat4 Model{1.0f}, View{1.0f}, Projection{1.0f};
+    } _last;
     std::map<std::string, DrawCount> _drawCounts;
 };
 } // namespace engine::sdl
