@@ -65,6 +65,15 @@ void SetColor(GLint location, const Color& c)
     glUniform4f(location, c.r, c.g, c.b, c.a);
 }
 
+void ClearBatch(Mesh& batch)
+{
+    batch.Positions.clear();
+    batch.Normals.clear();
+    batch.Uv.clear();
+    batch.Colors.clear();
+    batch.SubMeshes.assign(1, {});
+}
+
 Color Multiply(const Color& a, const Color& b)
 {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -344,57 +353,111 @@ std::size_t GlRenderer::DrawBatch(std::size_t first, const glm::mat4& view, cons
             break;
         end++;
     }
-    if (_batchesUsed == _batches.size()) _batches.push_back(std::make_unique<Mesh>());
-    Mesh& batch = *_batches[_batchesUsed++];
-    batch.Positions.clear();
-    batch.Normals.clear();
-    batch.Uv.clear();
-    batch.Colors.clear();
-    batch.SubMeshes.assign(1, {});
+    if (_batchesUsed == _batches.size())
+    {
+        _batches.push_back(std::make_unique<Mesh>());
+        _batchKeys.emplace_back();
+    }
+    Mesh& batch = *_batches[_batchesUsed];
+    std::vector<BatchKey>& keys = _batchKeys[_batchesUsed];
+    _batchesUsed++;
+    DrawOverrides o;
+    o.MainTexture = sprite;
+    if (kind == RendererKind::Line)
+    {
+        const Transform* space = LineSpace(first, end);
+        if (!SameLines(first, end, space, keys)) BuildLines(first, end, keys, batch);
+        Draw(Upload(batch), 0, *head.Mat, space ? space->LocalToWorldMatrix() : glm::mat4(1.0f), view,
+             projection, o);
+        return end;
+    }
+    keys.clear();
+    ClearBatch(batch);
     auto& indices = batch.SubMeshes[0];
     for (std::size_t i = first; i < end; ++i)
     {
-        Renderer& r = *_items[i].Source;
+        auto& s = static_cast<SpriteRenderer&>(*_items[i].Source);
         const auto base = std::uint32_t(batch.Positions.size());
-        if (kind == RendererKind::Line)
+        const glm::mat4 world = glm::scale(
+            s.Transform().LocalToWorldMatrix(),
+            glm::vec3(s.Size.x * (s.FlipX ? -1.0f : 1.0f), s.Size.y * (s.FlipY ? -1.0f : 1.0f), 1.0f));
+        const glm::vec4 tint = s.Tint.ToVec4();
+        for (std::size_t v = 0; v < _quadMesh->Positions.size(); ++v)
         {
-            // The width multiplier goes into the widths, so the batch draws with a multiplier of 1.
-            auto& line = static_cast<LineRenderer&>(r);
-            const Mesh& g = line.Geometry();
-            const glm::mat4 world = line.UseWorldSpace ? glm::mat4(1.0f) : r.Transform().LocalToWorldMatrix();
-            for (std::size_t v = 0; v < g.Positions.size(); ++v)
-            {
-                batch.Positions.push_back(glm::vec3(world * glm::vec4(g.Positions[v], 1.0f)));
-                batch.Normals.push_back(glm::mat3(world) * g.Normals[v]);
-                batch.Uv.emplace_back(g.Uv[v].x, g.Uv[v].y * line.WidthMultiplier);
-                batch.Colors.push_back(g.Colors[v]);
-            }
-            for (auto index : g.SubMeshes[0])
-                indices.push_back(base + index);
+            batch.Positions.push_back(glm::vec3(world * glm::vec4(_quadMesh->Positions[v], 1.0f)));
+            batch.Normals.push_back(_quadMesh->Normals[v]);
+            batch.Uv.push_back(_quadMesh->Uv[v]);
+            batch.Colors.push_back(tint);
         }
-        else
-        {
-            auto& s = static_cast<SpriteRenderer&>(r);
-            const glm::mat4 world = glm::scale(
-                r.Transform().LocalToWorldMatrix(),
-                glm::vec3(s.Size.x * (s.FlipX ? -1.0f : 1.0f), s.Size.y * (s.FlipY ? -1.0f : 1.0f), 1.0f));
-            const glm::vec4 tint = s.Tint.ToVec4();
-            for (std::size_t v = 0; v < _quadMesh->Positions.size(); ++v)
-            {
-                batch.Positions.push_back(glm::vec3(world * glm::vec4(_quadMesh->Positions[v], 1.0f)));
-                batch.Normals.push_back(_quadMesh->Normals[v]);
-                batch.Uv.push_back(_quadMesh->Uv[v]);
-                batch.Colors.push_back(tint);
-            }
-            for (auto index : _quadMesh->SubMeshes[0])
-                indices.push_back(base + index);
-        }
+        for (auto index : _quadMesh->SubMeshes[0])
+            indices.push_back(base + index);
     }
     batch.MarkChanged();
-    DrawOverrides o;
-    o.MainTexture = sprite;
     Draw(Upload(batch), 0, *head.Mat, glm::mat4(1.0f), view, projection, o);
     return end;
+}
+
+const Transform* GlRenderer::LineSpace(std::size_t first, std::size_t end) const
+{
+    // Lines under one parent are merged in its space, so turning the parent (the globe) rebuilds nothing.
+    const Transform* space = nullptr;
+    for (std::size_t i = first; i < end; ++i)
+    {
+        const auto& line = static_cast<const LineRenderer&>(*_items[i].Source);
+        const Transform* parent = line.UseWorldSpace ? nullptr : line.Transform().Parent();
+        if (!parent || (space && parent != space)) return nullptr;
+        space = parent;
+    }
+    return space;
+}
+
+glm::mat4 GlRenderer::LineMatrix(const LineRenderer& line, const Transform* space)
+{
+    if (line.UseWorldSpace) return glm::mat4(1.0f);
+    return space ? line.Transform().LocalMatrix() : line.Transform().LocalToWorldMatrix();
+}
+
+bool GlRenderer::SameLines(std::size_t first, std::size_t end, const Transform* space,
+                           const std::vector<BatchKey>& keys) const
+{
+    if (keys.size() != end - first) return false;
+    for (std::size_t i = first; i < end; ++i)
+    {
+        const auto& line = static_cast<const LineRenderer&>(*_items[i].Source);
+        const Mesh& g = line.Geometry();
+        const BatchKey& k = keys[i - first];
+        if (k.Source != &line || k.Geometry != g.Id() || k.Revision != g.Revision() || k.Space != space ||
+            k.Width != line.WidthMultiplier || k.Matrix != LineMatrix(line, space))
+            return false;
+    }
+    return true;
+}
+
+void GlRenderer::BuildLines(std::size_t first, std::size_t end, std::vector<BatchKey>& keys, Mesh& batch)
+{
+    const Transform* space = LineSpace(first, end);
+    keys.clear();
+    ClearBatch(batch);
+    auto& indices = batch.SubMeshes[0];
+    for (std::size_t i = first; i < end; ++i)
+    {
+        // The width multiplier goes into the widths, so the batch draws with a multiplier of 1.
+        const auto& line = static_cast<const LineRenderer&>(*_items[i].Source);
+        const Mesh& g = line.Geometry();
+        const glm::mat4 m = LineMatrix(line, space);
+        keys.push_back({&line, g.Id(), g.Revision(), space, line.WidthMultiplier, m});
+        const auto base = std::uint32_t(batch.Positions.size());
+        for (std::size_t v = 0; v < g.Positions.size(); ++v)
+        {
+            batch.Positions.push_back(glm::vec3(m * glm::vec4(g.Positions[v], 1.0f)));
+            batch.Normals.push_back(glm::mat3(m) * g.Normals[v]);
+            batch.Uv.emplace_back(g.Uv[v].x, g.Uv[v].y * line.WidthMultiplier);
+            batch.Colors.push_back(g.Colors[v]);
+        }
+        for (auto index : g.SubMeshes[0])
+            indices.push_back(base + index);
+    }
+    batch.MarkChanged();
 }
 
 void GlRenderer::Draw(GpuMesh& mesh, int subMesh, const Material& material, const glm::mat4& model,

@@ -22,12 +22,14 @@
 namespace engine
 {
 class Engine;
-}
+class Transform;
+} // namespace engine
 
 namespace engine::render
 {
 class Camera;
 class FontAtlas;
+class LineRenderer;
 class Mesh;
 class RenderTarget;
 class Renderer;
@@ -128,6 +130,22 @@ private:
                    const render::Camera& camera);
     // Merges a run of line or sprite draws that draw alike into one mesh; returns one past the run.
     std::size_t DrawBatch(std::size_t first, const glm::mat4& view, const glm::mat4& projection);
+    // What a line batch was built from; while it holds, the batch is drawn again as it is.
+    struct BatchKey
+    {
+        const render::LineRenderer* Source = nullptr;
+        std::uint64_t Geometry = 0, Revision = 0;
+        const Transform* Space = nullptr;
+        float Width = 1;
+        glm::mat4 Matrix{1.0f};
+    };
+    // The parent all lines of the run hang under, null when they do not share one.
+    const Transform* LineSpace(std::size_t first, std::size_t end) const;
+    // A line's placement in the batch's space (the world when there is none).
+    static glm::mat4 LineMatrix(const render::LineRenderer& line, const Transform* space);
+    bool SameLines(std::size_t first, std::size_t end, const Transform* space,
+                   const std::vector<BatchKey>& keys) const;
+    void BuildLines(std::size_t first, std::size_t end, std::vector<BatchKey>& keys, render::Mesh& batch);
     Program* GetProgram(const std::string& name);
     void ApplyState(const render::ShaderSource& s, const render::Material& m);
     // Render state, view, light, time and the material's uniforms and textures.
@@ -151,6 +169,7 @@ private:
     std::unique_ptr<render::Mesh> _quadMesh;
     std::unique_ptr<render::Mesh> _particleMesh;
     std::vector<std::unique_ptr<render::Mesh>> _batches;
+    std::vector<std::vector<BatchKey>> _batchKeys;
     std::size_t _batchesUsed = 0;
     struct StateCache
     {
