@@ -708,8 +708,16 @@ void GlRenderer::RenderCamera(Camera& camera)
     const glm::mat4 view = camera.ViewMatrix();
     const glm::mat4 projection = camera.ProjectionMatrix();
     _engine.System<RenderSystem>().DrawList(camera, _items);
+    // A software rasteriser starts on what it has been handed at a flush, while the rest is sent: the
+    // opaque queues go ahead of the transparent ones, the scene ahead of the canvas.
+    bool flushed = false;
     for (std::size_t i = 0; i < _items.size();)
     {
+        if (!flushed && _items[i].Queue >= Material::QUEUE_TRANSPARENT)
+        {
+            glFlush();
+            flushed = true;
+        }
         const RendererKind kind = _items[i].Source->Kind();
         if (kind == RendererKind::Line || kind == RendererKind::Sprite)
             i = DrawBatch(i, view, projection);
@@ -765,6 +773,7 @@ void GlRenderer::Render()
     _state = StateCache{};
     glBindFramebuffer(GL_FRAMEBUFFER, _scene.Fbo);
     glViewport(0, 0, _scene.Width, _scene.Height);
+    glFlush();
     _canvas->Draw(_scene.Width, _scene.Height);
     _last.Valid = false;
     if (CountDraws)
