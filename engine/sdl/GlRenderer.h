@@ -2,9 +2,9 @@
 // Draws the render model with OpenGL 3.3 core: every enabled camera in depth order into its target or the
 // scene buffer, which is sized by the render scale and stretched onto the window. Shaders come from the
 // shader library by name, compiled on first use; meshes and textures are uploaded when first drawn and
-// again when their revision changes. A mesh whose faces all turn away where back faces are culled is not sent;
-// runs of lines are merged and kept until a line changes. Reports frame timings (CPU from our clock, GPU
-// from timer queries).
+// again when their revision changes. A mesh whose faces all turn away where back faces are culled is not
+// sent; runs of lines are merged and kept until a line changes. Reports frame timings (CPU from our clock,
+// GPU from timer queries).
 #include "engine/Event.h"
 #include "engine/render/IRenderBackend.h"
 #include "engine/render/RenderSystem.h"
