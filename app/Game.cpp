@@ -59,6 +59,23 @@ void PrintFrameStats(std::vector<double> work)
                                 work.size(), at(0.5), at(0.99));
 }
 
+// What the window drew per frame on average, by material.
+void PrintDrawCounts(const engine::sdl::GlRenderer& gl, long long frames)
+{
+    if (frames <= 0) return;
+    std::size_t calls = 0, triangles = 0;
+    for (const auto& [name, c] : gl.DrawCounts())
+    {
+        std::cout << engine::Format("  {0}: {1} draw calls, {2} triangles per frame\n", name,
+                                    double(c.DrawCalls) / double(frames),
+                                    double(c.Triangles) / double(frames));
+        calls += c.DrawCalls;
+        triangles += c.Triangles;
+    }
+    std::cout << engine::Format("  all: {0} draw calls, {1} triangles per frame\n",
+                                double(calls) / double(frames), double(triangles) / double(frames));
+}
+
 std::vector<std::string> ReadBuildScenes(engine::Assets& assets)
 {
     const nlohmann::json& j = assets.LoadJson("Scenes/BuildSettings");
@@ -134,6 +151,7 @@ int RunGame(const Options& options)
         engine::audio::AudioService::Of(engine).SetDevice(audio);
         // Frame statistics measure the work itself: no waiting for the display.
         window->SetVsync(!options.FrameStats);
+        gl->CountDraws = options.FrameStats;
     }
     auto& renderSystem = engine.System<engine::render::RenderSystem>();
     if (options.FrameStats)
@@ -234,7 +252,11 @@ int RunGame(const Options& options)
         else
             status = 1;
     }
-    if (options.FrameStats) PrintFrameStats(work);
+    if (options.FrameStats)
+    {
+        PrintFrameStats(work);
+        if (gl) PrintDrawCounts(*gl, frames);
+    }
     engine.Shutdown(); // quit hooks (the final save) run here
     engine::Log::Info("Quit after " + std::to_string(frames) + " frames");
     if (failedExpectations > 0)

@@ -20,7 +20,8 @@ flat out int v_Index;
 void main() {
     v_Normal = normalize(u_NormalMatrix * a_Normal);
     v_Index = int(a_Uv2.x * float(textureSize(_CountryColor, 0).x) + 0.5);
-    gl_Position = u_Projection * u_View * u_Model * vec4(a_Position, 1.0);
+    // Vector products from the right: no matrix products per vertex.
+    gl_Position = u_Projection * (u_View * (u_Model * vec4(a_Position, 1.0)));
 }
 )";
 
@@ -52,7 +53,7 @@ layout(location = 0) in vec3 a_Position;
 uniform mat4 u_Model;
 uniform mat4 u_View;
 uniform mat4 u_Projection;
-void main() { gl_Position = u_Projection * u_View * u_Model * vec4(a_Position, 1.0); }
+void main() { gl_Position = u_Projection * (u_View * (u_Model * vec4(a_Position, 1.0))); }
 )";
 
 const char* INVISIBLE_FRAGMENT = R"(#version 330 core

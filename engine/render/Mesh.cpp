@@ -2,7 +2,9 @@
 
 #include "engine/physics/TriangleMesh.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <stdexcept>
 
@@ -40,6 +42,64 @@ std::size_t Mesh::TriangleCount() const
     for (auto& s : SubMeshes)
         n += s.size() / 3;
     return n;
+}
+
+FacingCone FacingCone::Of(const Mesh& mesh)
+{
+    FacingCone cone;
+    if (mesh.Positions.empty()) return cone;
+    const Bounds bounds = mesh.ComputeBounds();
+    cone.Center = bounds.Center();
+    for (const auto& p : mesh.Positions)
+        cone.Radius = std::max(cone.Radius, glm::length(p - cone.Center));
+    std::vector<glm::vec3> normals;
+    glm::vec3 sum(0.0f);
+    for (const auto& s : mesh.SubMeshes)
+        for (std::size_t i = 0; i + 2 < s.size(); i += 3)
+        {
+            const glm::vec3& a = mesh.Positions[s[i]];
+            const glm::vec3 n = glm::cross(mesh.Positions[s[i + 1]] - a, mesh.Positions[s[i + 2]] - a);
+            const float length = glm::length(n);
+            // Slivers draw no pixels whichever way they face.
+            if (length <= 1e-12f) continue;
+            normals.push_back(n / length);
+            sum += normals.back();
+        }
+    const float length = glm::length(sum);
+    if (normals.empty() || length <= 1e-6f) return cone;
+    cone.Axis = sum / length;
+    float spread = 1;
+    for (const auto& n : normals)
+        spread = std::min(spread, glm::dot(n, cone.Axis));
+    if (spread <= 0) return cone;
+    cone.CosSpread = spread;
+    cone.SinSpread = std::sqrt(std::max(0.0f, 1 - spread * spread));
+    return cone;
+}
+
+bool FacingCone::FacesAwayFrom(const glm::vec3& eye) const
+{
+    if (CosSpread <= 0) return false;
+    // A face shows its back when the eye lies behind its plane: dot(point - eye, normal) > 0. Over the cone
+    // that dot is at least d cos(angle to the axis + spread), and the sphere takes at most its radius off.
+    const glm::vec3 v = Center - eye;
+    const float d = glm::length(v);
+    if (d <= Radius) return false;
+    const float cosTheta = glm::dot(v, Axis) / d;
+    const float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
+    const float cosSum = cosTheta * CosSpread - sinTheta * SinSpread;
+    // A small margin for rounding: a face seen edge on is better drawn than lost.
+    return d * cosSum > Radius + 1e-4f * d;
+}
+
+const FacingCone& Mesh::Facing() const
+{
+    if (_facingRevision != _revision)
+    {
+        _facing = FacingCone::Of(*this);
+        _facingRevision = _revision;
+    }
+    return _facing;
 }
 
 Bounds Mesh::ComputeBounds() const

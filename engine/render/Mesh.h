@@ -23,6 +23,24 @@ struct Bounds
     glm::vec3 Size() const { return Max - Min; }
 };
 
+class Mesh;
+
+// Which way a mesh's triangles face: a sphere around its vertices and a cone around every face normal
+// (counter-clockwise fronts). Lets a backend drop a whole mesh whose faces all turn away from the eye.
+struct FacingCone
+{
+    glm::vec3 Center{0.0f};
+    float Radius = 0;
+    glm::vec3 Axis{0.0f, 0.0f, 1.0f};
+    // The cone's half angle; a cosine of -1 stands for faces turning every way (never all away).
+    float CosSpread = -1;
+    float SinSpread = 0;
+
+    static FacingCone Of(const Mesh& mesh);
+    // True when, seen from `eye` (in the mesh's space), every triangle shows its back.
+    bool FacesAwayFrom(const glm::vec3& eye) const;
+};
+
 class Mesh
 {
 public:
@@ -52,6 +70,9 @@ public:
     Mesh& operator=(const Mesh& other);
     std::uint64_t Id() const { return _id; }
 
+    // Computed again after MarkChanged.
+    const FacingCone& Facing() const;
+
     // Every sub-mesh as one triangle soup for collider queries.
     std::shared_ptr<physics::TriangleMesh> ToTriangleMesh() const;
 
@@ -65,5 +86,7 @@ private:
     static std::uint64_t NextId();
     std::uint64_t _id = NextId();
     std::uint64_t _revision = 0;
+    mutable FacingCone _facing;
+    mutable std::uint64_t _facingRevision = ~0ull;
 };
 } // namespace engine::render

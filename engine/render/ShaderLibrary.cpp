@@ -23,7 +23,7 @@ void main() {
     v_Normal = normalize(u_NormalMatrix * a_Normal);
     v_Uv = a_Uv;
     v_Color = a_Color;
-    gl_Position = u_Projection * u_View * u_Model * vec4(a_Position, 1.0);
+    gl_Position = u_Projection * (u_View * (u_Model * vec4(a_Position, 1.0)));
 }
 )";
 
@@ -99,8 +99,8 @@ uniform float _WidthMultiplier;
 out vec2 v_Uv;
 out vec4 v_Color;
 void main() {
-    vec4 p = u_View * u_Model * vec4(a_Position, 1.0);
-    vec3 d = mat3(u_View) * mat3(u_Model) * a_Direction;
+    vec4 p = u_View * (u_Model * vec4(a_Position, 1.0));
+    vec3 d = mat3(u_View) * (mat3(u_Model) * a_Direction);
     vec2 side = length(d.xy) > 1e-6 ? normalize(vec2(-d.y, d.x)) : vec2(0.0, 1.0);
     p.xy += side * a_SideWidth.x * 0.5 * a_SideWidth.y * _WidthMultiplier * length(a_Direction);
     v_Uv = vec2(0.5 + 0.5 * a_SideWidth.x, 0.0);

@@ -65,6 +65,15 @@ void SetColor(GLint location, const Color& c)
     glUniform4f(location, c.r, c.g, c.b, c.a);
 }
 
+void ClearBatch(Mesh& batch)
+{
+    batch.Positions.clear();
+    batch.Normals.clear();
+    batch.Uv.clear();
+    batch.Colors.clear();
+    batch.SubMeshes.assign(1, {});
+}
+
 Color Multiply(const Color& a, const Color& b)
 {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -344,57 +353,111 @@ std::size_t GlRenderer::DrawBatch(std::size_t first, const glm::mat4& view, cons
             break;
         end++;
     }
-    if (_batchesUsed == _batches.size()) _batches.push_back(std::make_unique<Mesh>());
-    Mesh& batch = *_batches[_batchesUsed++];
-    batch.Positions.clear();
-    batch.Normals.clear();
-    batch.Uv.clear();
-    batch.Colors.clear();
-    batch.SubMeshes.assign(1, {});
+    if (_batchesUsed == _batches.size())
+    {
+        _batches.push_back(std::make_unique<Mesh>());
+        _batchKeys.emplace_back();
+    }
+    Mesh& batch = *_batches[_batchesUsed];
+    std::vector<BatchKey>& keys = _batchKeys[_batchesUsed];
+    _batchesUsed++;
+    DrawOverrides o;
+    o.MainTexture = sprite;
+    if (kind == RendererKind::Line)
+    {
+        const Transform* space = LineSpace(first, end);
+        if (!SameLines(first, end, space, keys)) BuildLines(first, end, keys, batch);
+        Draw(Upload(batch), 0, *head.Mat, space ? space->LocalToWorldMatrix() : glm::mat4(1.0f), view,
+             projection, o);
+        return end;
+    }
+    keys.clear();
+    ClearBatch(batch);
     auto& indices = batch.SubMeshes[0];
     for (std::size_t i = first; i < end; ++i)
     {
-        Renderer& r = *_items[i].Source;
+        auto& s = static_cast<SpriteRenderer&>(*_items[i].Source);
         const auto base = std::uint32_t(batch.Positions.size());
-        if (kind == RendererKind::Line)
+        const glm::mat4 world = glm::scale(
+            s.Transform().LocalToWorldMatrix(),
+            glm::vec3(s.Size.x * (s.FlipX ? -1.0f : 1.0f), s.Size.y * (s.FlipY ? -1.0f : 1.0f), 1.0f));
+        const glm::vec4 tint = s.Tint.ToVec4();
+        for (std::size_t v = 0; v < _quadMesh->Positions.size(); ++v)
         {
-            // The width multiplier goes into the widths, so the batch draws with a multiplier of 1.
-            auto& line = static_cast<LineRenderer&>(r);
-            const Mesh& g = line.Geometry();
-            const glm::mat4 world = line.UseWorldSpace ? glm::mat4(1.0f) : r.Transform().LocalToWorldMatrix();
-            for (std::size_t v = 0; v < g.Positions.size(); ++v)
-            {
-                batch.Positions.push_back(glm::vec3(world * glm::vec4(g.Positions[v], 1.0f)));
-                batch.Normals.push_back(glm::mat3(world) * g.Normals[v]);
-                batch.Uv.emplace_back(g.Uv[v].x, g.Uv[v].y * line.WidthMultiplier);
-                batch.Colors.push_back(g.Colors[v]);
-            }
-            for (auto index : g.SubMeshes[0])
-                indices.push_back(base + index);
+            batch.Positions.push_back(glm::vec3(world * glm::vec4(_quadMesh->Positions[v], 1.0f)));
+            batch.Normals.push_back(_quadMesh->Normals[v]);
+            batch.Uv.push_back(_quadMesh->Uv[v]);
+            batch.Colors.push_back(tint);
         }
-        else
-        {
-            auto& s = static_cast<SpriteRenderer&>(r);
-            const glm::mat4 world = glm::scale(
-                r.Transform().LocalToWorldMatrix(),
-                glm::vec3(s.Size.x * (s.FlipX ? -1.0f : 1.0f), s.Size.y * (s.FlipY ? -1.0f : 1.0f), 1.0f));
-            const glm::vec4 tint = s.Tint.ToVec4();
-            for (std::size_t v = 0; v < _quadMesh->Positions.size(); ++v)
-            {
-                batch.Positions.push_back(glm::vec3(world * glm::vec4(_quadMesh->Positions[v], 1.0f)));
-                batch.Normals.push_back(_quadMesh->Normals[v]);
-                batch.Uv.push_back(_quadMesh->Uv[v]);
-                batch.Colors.push_back(tint);
-            }
-            for (auto index : _quadMesh->SubMeshes[0])
-                indices.push_back(base + index);
-        }
+        for (auto index : _quadMesh->SubMeshes[0])
+            indices.push_back(base + index);
     }
     batch.MarkChanged();
-    DrawOverrides o;
-    o.MainTexture = sprite;
     Draw(Upload(batch), 0, *head.Mat, glm::mat4(1.0f), view, projection, o);
     return end;
+}
+
+const Transform* GlRenderer::LineSpace(std::size_t first, std::size_t end) const
+{
+    // Lines under one parent are merged in its space, so turning the parent (the globe) rebuilds nothing.
+    const Transform* space = nullptr;
+    for (std::size_t i = first; i < end; ++i)
+    {
+        const auto& line = static_cast<const LineRenderer&>(*_items[i].Source);
+        const Transform* parent = line.UseWorldSpace ? nullptr : line.Transform().Parent();
+        if (!parent || (space && parent != space)) return nullptr;
+        space = parent;
+    }
+    return space;
+}
+
+glm::mat4 GlRenderer::LineMatrix(const LineRenderer& line, const Transform* space)
+{
+    if (line.UseWorldSpace) return glm::mat4(1.0f);
+    return space ? line.Transform().LocalMatrix() : line.Transform().LocalToWorldMatrix();
+}
+
+bool GlRenderer::SameLines(std::size_t first, std::size_t end, const Transform* space,
+                           const std::vector<BatchKey>& keys) const
+{
+    if (keys.size() != end - first) return false;
+    for (std::size_t i = first; i < end; ++i)
+    {
+        const auto& line = static_cast<const LineRenderer&>(*_items[i].Source);
+        const Mesh& g = line.Geometry();
+        const BatchKey& k = keys[i - first];
+        if (k.Source != &line || k.Geometry != g.Id() || k.Revision != g.Revision() || k.Space != space ||
+            k.Width != line.WidthMultiplier || k.Matrix != LineMatrix(line, space))
+            return false;
+    }
+    return true;
+}
+
+void GlRenderer::BuildLines(std::size_t first, std::size_t end, std::vector<BatchKey>& keys, Mesh& batch)
+{
+    const Transform* space = LineSpace(first, end);
+    keys.clear();
+    ClearBatch(batch);
+    auto& indices = batch.SubMeshes[0];
+    for (std::size_t i = first; i < end; ++i)
+    {
+        // The width multiplier goes into the widths, so the batch draws with a multiplier of 1.
+        const auto& line = static_cast<const LineRenderer&>(*_items[i].Source);
+        const Mesh& g = line.Geometry();
+        const glm::mat4 m = LineMatrix(line, space);
+        keys.push_back({&line, g.Id(), g.Revision(), space, line.WidthMultiplier, m});
+        const auto base = std::uint32_t(batch.Positions.size());
+        for (std::size_t v = 0; v < g.Positions.size(); ++v)
+        {
+            batch.Positions.push_back(glm::vec3(m * glm::vec4(g.Positions[v], 1.0f)));
+            batch.Normals.push_back(glm::mat3(m) * g.Normals[v]);
+            batch.Uv.emplace_back(g.Uv[v].x, g.Uv[v].y * line.WidthMultiplier);
+            batch.Colors.push_back(g.Colors[v]);
+        }
+        for (auto index : g.SubMeshes[0])
+            indices.push_back(base + index);
+    }
+    batch.MarkChanged();
 }
 
 void GlRenderer::Draw(GpuMesh& mesh, int subMesh, const Material& material, const glm::mat4& model,
@@ -405,20 +468,43 @@ void GlRenderer::Draw(GpuMesh& mesh, int subMesh, const Material& material, cons
         return;
     Program* p = GetProgram(material.Shader);
     if (!p) return;
-    ApplyState(p->Source, material);
-    if (_currentProgram != p->Id)
+    // Draws of one material in a row (every region's border) send only what differs from the last one.
+    const bool same = _last.Valid && _last.Program == p->Id && _last.Mat == &material &&
+                      _last.Overrides == overrides && _last.View == view && _last.Projection == projection;
+    if (!same || _last.Model != model)
     {
-        glUseProgram(p->Id);
-        _currentProgram = p->Id;
+        if (_currentProgram != p->Id)
+        {
+            glUseProgram(p->Id);
+            _currentProgram = p->Id;
+        }
+        glUniformMatrix4fv(p->Model, 1, GL_FALSE, glm::value_ptr(model));
+        if (p->NormalMatrix >= 0)
+        {
+            const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
+            glUniformMatrix3fv(p->NormalMatrix, 1, GL_FALSE, glm::value_ptr(n));
+        }
     }
-    glUniformMatrix4fv(p->Model, 1, GL_FALSE, glm::value_ptr(model));
+    if (!same) SetUniforms(*p, material, view, projection, overrides);
+    _last = {true, p->Id, &material, overrides, model, view, projection};
+    glBindVertexArray(mesh.Vao);
+    const auto& [offset, count] = mesh.SubMeshes[std::size_t(subMesh)];
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset));
+    if (CountDraws)
+    {
+        DrawCount& c = _drawCounts[material.Name.empty() ? material.Shader : material.Name];
+        c.DrawCalls++;
+        c.Triangles += std::size_t(count) / 3;
+    }
+}
+
+void GlRenderer::SetUniforms(Program& program, const Material& material, const glm::mat4& view,
+                             const glm::mat4& projection, const DrawOverrides& overrides)
+{
+    Program* p = &program;
+    ApplyState(p->Source, material);
     glUniformMatrix4fv(p->View, 1, GL_FALSE, glm::value_ptr(view));
     glUniformMatrix4fv(p->Projection, 1, GL_FALSE, glm::value_ptr(projection));
-    if (p->NormalMatrix >= 0)
-    {
-        const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix3fv(p->NormalMatrix, 1, GL_FALSE, glm::value_ptr(n));
-    }
     const Lighting& light = _engine.System<RenderSystem>().Light;
     if (p->LightDirection >= 0)
         glUniform3fv(p->LightDirection, 1, glm::value_ptr(glm::normalize(light.Direction)));
@@ -468,9 +554,18 @@ void GlRenderer::Draw(GpuMesh& mesh, int subMesh, const Material& material, cons
             break;
         }
     }
-    glBindVertexArray(mesh.Vao);
-    const auto& [offset, count] = mesh.SubMeshes[std::size_t(subMesh)];
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset));
+}
+
+bool GlRenderer::FacesAway(const Mesh& mesh, const Material& material, const glm::mat4& world,
+                           const Camera& camera)
+{
+    // Back-face culling would drop every triangle; the far side of a globe is most of its pieces.
+    // Mirroring transforms turn the winding round and are left to the rasteriser.
+    if (camera.Orthographic || glm::determinant(glm::mat3(world)) <= 0) return false;
+    const Program* p = GetProgram(material.Shader);
+    if (!p || p->Source.Cull != CullMode::Back) return false;
+    const glm::vec3 eye = glm::vec3(glm::inverse(world) * glm::vec4(camera.Transform().Position(), 1.0f));
+    return mesh.Facing().FacesAwayFrom(eye);
 }
 
 void GlRenderer::DrawItem(const render::DrawItem& item, const Camera& camera, const glm::mat4& view,
@@ -484,6 +579,7 @@ void GlRenderer::DrawItem(const render::DrawItem& item, const Camera& camera, co
     case RendererKind::Mesh:
     {
         const Mesh* mesh = static_cast<MeshRenderer&>(r).GetMesh();
+        if (FacesAway(*mesh, *item.Mat, world, camera)) break;
         Draw(Upload(*mesh), item.SubMesh, *item.Mat, world, view, projection, o);
         break;
     }
@@ -592,6 +688,8 @@ void GlRenderer::RenderCamera(Camera& camera)
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target->Fbo);
     glViewport(0, 0, target->Width, target->Height);
+    // Listeners of the last camera may have changed materials.
+    _last.Valid = false;
     if (camera.Clear != ClearFlags::Nothing)
     {
         _state.DepthWrite = _state.ColorWrite = -1;
@@ -610,8 +708,16 @@ void GlRenderer::RenderCamera(Camera& camera)
     const glm::mat4 view = camera.ViewMatrix();
     const glm::mat4 projection = camera.ProjectionMatrix();
     _engine.System<RenderSystem>().DrawList(camera, _items);
+    // A software rasteriser starts on what it has been handed at a flush, while the rest is sent: the
+    // opaque queues go ahead of the transparent ones, the scene ahead of the canvas.
+    bool flushed = false;
     for (std::size_t i = 0; i < _items.size();)
     {
+        if (!flushed && _items[i].Queue >= Material::QUEUE_TRANSPARENT)
+        {
+            glFlush();
+            flushed = true;
+        }
         const RendererKind kind = _items[i].Source->Kind();
         if (kind == RendererKind::Line || kind == RendererKind::Sprite)
             i = DrawBatch(i, view, projection);
@@ -667,7 +773,15 @@ void GlRenderer::Render()
     _state = StateCache{};
     glBindFramebuffer(GL_FRAMEBUFFER, _scene.Fbo);
     glViewport(0, 0, _scene.Width, _scene.Height);
+    glFlush();
     _canvas->Draw(_scene.Width, _scene.Height);
+    _last.Valid = false;
+    if (CountDraws)
+    {
+        DrawCount& c = _drawCounts["Canvas"];
+        c.DrawCalls += _canvas->LastDrawCalls();
+        c.Triangles += _canvas->LastQuads() * 2;
+    }
     _currentProgram = 0;
     if (OnOverlay) OnOverlay(*this, _scene.Width, _scene.Height);
 

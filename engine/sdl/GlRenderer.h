@@ -2,7 +2,9 @@
 // Draws the render model with OpenGL 3.3 core: every enabled camera in depth order into its target or the
 // scene buffer, which is sized by the render scale and stretched onto the window. Shaders come from the
 // shader library by name, compiled on first use; meshes and textures are uploaded when first drawn and
-// again when their revision changes. Reports frame timings (CPU from our clock, GPU from timer queries).
+// again when their revision changes. A mesh whose faces all turn away where back faces are culled is not
+// sent; runs of lines are merged and kept until a line changes. Reports frame timings (CPU from our clock,
+// GPU from timer queries).
 #include "engine/Event.h"
 #include "engine/render/IRenderBackend.h"
 #include "engine/render/RenderSystem.h"
@@ -13,6 +15,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,12 +24,14 @@
 namespace engine
 {
 class Engine;
-}
+class Transform;
+} // namespace engine
 
 namespace engine::render
 {
 class Camera;
 class FontAtlas;
+class LineRenderer;
 class Mesh;
 class RenderTarget;
 class Renderer;
@@ -59,6 +64,7 @@ public:
         const render::FontAtlas* Atlas = nullptr;
         Color Tint = Color::White();
         float WidthMultiplier = 1;
+        bool operator==(const DrawOverrides&) const = default;
     };
     struct GpuMesh
     {
@@ -75,6 +81,15 @@ public:
               const glm::mat4& view, const glm::mat4& projection, const DrawOverrides& overrides);
     GLuint TextureOf(const render::Texture& texture);
     GLuint TextureOf(const render::FontAtlas& atlas);
+    // Draw calls and triangles summed over the frames drawn while counting is on, by the material's name
+    // (its shader's where it has none); the canvas counts as "Canvas". For the frame statistics.
+    struct DrawCount
+    {
+        std::size_t DrawCalls = 0;
+        std::size_t Triangles = 0;
+    };
+    bool CountDraws = false;
+    const std::map<std::string, DrawCount>& DrawCounts() const { return _drawCounts; }
     // Compiles and links; logs the driver's reason and gives 0 when either fails.
     static GLuint LinkProgram(const std::string& vertex, const std::string& fragment,
                               const std::string& name);
@@ -112,10 +127,32 @@ private:
     void RenderCamera(render::Camera& camera);
     void DrawItem(const render::DrawItem& item, const render::Camera& camera, const glm::mat4& view,
                   const glm::mat4& projection);
+    // True when the material culls back faces and the camera sees only the mesh's back.
+    bool FacesAway(const render::Mesh& mesh, const render::Material& material, const glm::mat4& world,
+                   const render::Camera& camera);
     // Merges a run of line or sprite draws that draw alike into one mesh; returns one past the run.
     std::size_t DrawBatch(std::size_t first, const glm::mat4& view, const glm::mat4& projection);
+    // What a line batch was built from; while it holds, the batch is drawn again as it is.
+    struct BatchKey
+    {
+        const render::LineRenderer* Source = nullptr;
+        std::uint64_t Geometry = 0, Revision = 0;
+        const Transform* Space = nullptr;
+        float Width = 1;
+        glm::mat4 Matrix{1.0f};
+    };
+    // The parent all lines of the run hang under, null when they do not share one.
+    const Transform* LineSpace(std::size_t first, std::size_t end) const;
+    // A line's placement in the batch's space (the world when there is none).
+    static glm::mat4 LineMatrix(const render::LineRenderer& line, const Transform* space);
+    bool SameLines(std::size_t first, std::size_t end, const Transform* space,
+                   const std::vector<BatchKey>& keys) const;
+    void BuildLines(std::size_t first, std::size_t end, std::vector<BatchKey>& keys, render::Mesh& batch);
     Program* GetProgram(const std::string& name);
     void ApplyState(const render::ShaderSource& s, const render::Material& m);
+    // Render state, view, light, time and the material's uniforms and textures.
+    void SetUniforms(Program& program, const render::Material& material, const glm::mat4& view,
+                     const glm::mat4& projection, const DrawOverrides& overrides);
     void EnsureTarget(Target& t, int width, int height);
     void ReleaseTarget(Target& t);
     void ReadTimings();
@@ -134,6 +171,7 @@ private:
     std::unique_ptr<render::Mesh> _quadMesh;
     std::unique_ptr<render::Mesh> _particleMesh;
     std::vector<std::unique_ptr<render::Mesh>> _batches;
+    std::vector<std::vector<BatchKey>> _batchKeys;
     std::size_t _batchesUsed = 0;
     struct StateCache
     {
@@ -149,5 +187,15 @@ private:
     int _queryIndex = 0;
     bool _timerQueries = false;
     GLuint _currentProgram = 0;
+    // The last draw's program and uniforms; anything else drawing in between clears Valid.
+    struct LastDraw
+    {
+        bool Valid = false;
+        GLuint Program = 0;
+        const render::Material* Mat = nullptr;
+        DrawOverrides Overrides;
+        glm::mat4 Model{1.0f}, View{1.0f}, Projection{1.0f};
+    } _last;
+    std::map<std::string, DrawCount> _drawCounts;
 };
 } // namespace engine::sdl
