@@ -32,8 +32,7 @@ std::vector<GameObject*> RootsOf(const Scene& scene)
 Engine::Engine(EngineOptions options)
     : _assets(options.AssetsRoot), _random(options.Seed), _clock(options.Clock), _dataDir(options.DataDir)
 {
-    if (!_clock)
-        _clock = std::make_shared<SystemClock>();
+    if (!_clock) _clock = std::make_shared<SystemClock>();
     _persistent = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     static std::uint64_t nextId = 1;
     _id = nextId++;
@@ -49,43 +48,40 @@ Engine::~Engine()
 
 Engine& Engine::Current()
 {
-    if (!g_current)
-        throw std::logic_error("No engine is running");
+    if (!g_current) throw std::logic_error("No engine is running");
     return *g_current;
 }
 
-Engine* Engine::TryCurrent() { return g_current; }
+Engine* Engine::TryCurrent()
+{
+    return g_current;
+}
 
 void Engine::ReportHookException(Component& c, const char* hook, const char* what)
 {
-    Log::Error(std::string("Exception in ") + hook + " of " + (c.IsAlive() ? c.ToString() : "a destroyed component") +
-               ": " + what);
+    Log::Error(std::string("Exception in ") + hook + " of " +
+               (c.IsAlive() ? c.ToString() : "a destroyed component") + ": " + what);
 }
 
 void Engine::RegisterComponent(Component* c)
 {
     _components.push_back(c);
     _pendingStart.push_back(c);
-    if (c->_hookMask & Component::HOOK_UPDATE)
-        _updateList.push_back(c);
-    if (c->_hookMask & Component::HOOK_FIXED_UPDATE)
-        _fixedList.push_back(c);
-    if (c->_hookMask & Component::HOOK_LATE_UPDATE)
-        _lateList.push_back(c);
+    if (c->_hookMask & Component::HOOK_UPDATE) _updateList.push_back(c);
+    if (c->_hookMask & Component::HOOK_FIXED_UPDATE) _fixedList.push_back(c);
+    if (c->_hookMask & Component::HOOK_LATE_UPDATE) _lateList.push_back(c);
 }
 
 void Engine::ActivateHooks(GameObject& object)
 {
-    if (!object.ActiveInHierarchy())
-        return;
-    std::function<void(GameObject&)> visit = [&](GameObject& o) {
-        if (!o.IsAlive() || !o.ActiveInHierarchy())
-            return;
+    if (!object.ActiveInHierarchy()) return;
+    std::function<void(GameObject&)> visit = [&](GameObject& o)
+    {
+        if (!o.IsAlive() || !o.ActiveInHierarchy()) return;
         for (size_t i = 0; i < o._components.size(); ++i)
         {
             Component* c = o._components[i].get();
-            if (!c->IsAlive() || c->_destroyQueued)
-                continue;
+            if (!c->IsAlive() || c->_destroyQueued) continue;
             if (!c->_awoken)
             {
                 c->_awoken = true;
@@ -105,24 +101,25 @@ void Engine::ActivateHooks(GameObject& object)
 
 void Engine::DeactivateHooks(GameObject& object)
 {
-    ForEachDepthFirst(object, [&](GameObject& o) {
-        for (auto& cu : o._components)
-        {
-            Component* c = cu.get();
-            _routines.StopOwnedBy(c);
-            if (c->_enableCalled)
-            {
-                c->_enableCalled = false;
-                Invoke(*c, "OnDisable", [c] { c->OnDisable(); });
-            }
-        }
-    });
+    ForEachDepthFirst(object,
+                      [&](GameObject& o)
+                      {
+                          for (auto& cu : o._components)
+                          {
+                              Component* c = cu.get();
+                              _routines.StopOwnedBy(c);
+                              if (c->_enableCalled)
+                              {
+                                  c->_enableCalled = false;
+                                  Invoke(*c, "OnDisable", [c] { c->OnDisable(); });
+                              }
+                          }
+                      });
 }
 
 void Engine::EnableComponent(Component& c)
 {
-    if (!c._gameObject->ActiveInHierarchy() || c._enableCalled)
-        return;
+    if (!c._gameObject->ActiveInHierarchy() || c._enableCalled) return;
     if (!c._awoken)
     {
         c._awoken = true;
@@ -134,8 +131,7 @@ void Engine::EnableComponent(Component& c)
 
 void Engine::DisableComponent(Component& c)
 {
-    if (!c._enableCalled)
-        return;
+    if (!c._enableCalled) return;
     c._enableCalled = false;
     Invoke(c, "OnDisable", [&c] { c.OnDisable(); });
 }
@@ -144,11 +140,9 @@ void Engine::ForEachRoot(const std::function<void(GameObject&)>& fn)
 {
     if (_activeScene)
         for (size_t i = 0; i < _activeScene->_roots.size(); ++i)
-            if (_activeScene->_roots[i]->IsAlive())
-                fn(*_activeScene->_roots[i]);
+            if (_activeScene->_roots[i]->IsAlive()) fn(*_activeScene->_roots[i]);
     for (size_t i = 0; i < _persistent->_roots.size(); ++i)
-        if (_persistent->_roots[i]->IsAlive())
-            fn(*_persistent->_roots[i]);
+        if (_persistent->_roots[i]->IsAlive()) fn(*_persistent->_roots[i]);
 }
 
 GameObject* Engine::Find(std::string_view path)
@@ -156,12 +150,12 @@ GameObject* Engine::Find(std::string_view path)
     auto slash = path.find('/');
     std::string_view rootName = path.substr(0, slash);
     GameObject* found = nullptr;
-    ForEachRoot([&](GameObject& r) {
-        if (!found && r.Name() == rootName)
-            found = &r;
-    });
-    if (!found || slash == std::string_view::npos)
-        return found;
+    ForEachRoot(
+        [&](GameObject& r)
+        {
+            if (!found && r.Name() == rootName) found = &r;
+        });
+    if (!found || slash == std::string_view::npos) return found;
     Transform* t = found->Transform().Find(path.substr(slash + 1));
     return t ? &t->Object() : nullptr;
 }
@@ -189,8 +183,7 @@ void Engine::LoadSceneNow(const std::string& name)
     if (_activeScene)
     {
         for (GameObject* root : RootsOf(*_activeScene))
-            if (root->IsAlive())
-                DestroyNow(root);
+            if (root->IsAlive()) DestroyNow(root);
         ProcessDestroyQueue();
         _activeScene.reset();
         CompactComponents();
@@ -198,8 +191,7 @@ void Engine::LoadSceneNow(const std::string& name)
     _time.TimeSinceLevelLoad = 0;
     int index = -1;
     for (size_t i = 0; i < _buildScenes.size(); ++i)
-        if (_buildScenes[i] == name)
-            index = int(i);
+        if (_buildScenes[i] == name) index = int(i);
     _activeScene = std::make_unique<Scene>(name, index);
     Log::Info("Loading scene " + name);
 
@@ -212,16 +204,14 @@ void Engine::LoadSceneNow(const std::string& name)
             roots.push_back(BuildObject(oj, nullptr, _activeScene.get(), ctx, ""));
     ctx.Resolve();
     for (GameObject* r : roots)
-        if (r->IsAlive())
-            ActivateHooks(*r);
+        if (r->IsAlive()) ActivateHooks(*r);
     OnSceneLoaded.Raise(name);
 }
 
 GameObject* Engine::BuildObject(const nlohmann::json& j, GameObject* parent, Scene* scene, LoadContext& ctx,
                                 const std::string& path)
 {
-    if (!j.is_object())
-        throw AssetError("Object entry is not an object in " + ctx.Source);
+    if (!j.is_object()) throw AssetError("Object entry is not an object in " + ctx.Source);
     const nlohmann::json* data = &j;
     nlohmann::json merged;
     if (j.contains("prefab"))
@@ -250,8 +240,7 @@ GameObject* Engine::BuildObject(const nlohmann::json& j, GameObject* parent, Sce
     FieldReader tr(o, &ctx);
     glm::vec3 pos(0), scale(1);
     glm::quat rot(1, 0, 0, 0);
-    if (o.contains("position"))
-        tr.Read(o["position"], pos);
+    if (o.contains("position")) tr.Read(o["position"], pos);
     if (o.contains("rotation"))
     {
         if (o["rotation"].is_array() && o["rotation"].size() == 3)
@@ -282,8 +271,7 @@ GameObject* Engine::BuildObject(const nlohmann::json& j, GameObject* parent, Sce
 
     std::string myPath = path.empty() ? raw->Name() : path + "/" + raw->Name();
     ctx.Ids.emplace(myPath, raw);
-    if (o.contains("id"))
-        ctx.Ids[o["id"].get<std::string>()] = raw;
+    if (o.contains("id")) ctx.Ids[o["id"].get<std::string>()] = raw;
 
     if (o.contains("components"))
         for (auto& cj : o["components"])
@@ -299,8 +287,7 @@ GameObject* Engine::BuildObject(const nlohmann::json& j, GameObject* parent, Sce
                 throw AssetError(std::string(e.what()) + " in " + ctx.Source + " (object " + myPath + ")");
             }
             auto* comp = dynamic_cast<Component*>(made.get());
-            if (!comp)
-                throw AssetError("Type " + type + " is not a scene component in " + ctx.Source);
+            if (!comp) throw AssetError("Type " + type + " is not a scene component in " + ctx.Source);
             made.release();
             std::unique_ptr<Component> owned(comp);
             owned->_enabled = cj.value("enabled", true);
@@ -335,8 +322,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent)
     }
     else
     {
-        if (!_activeScene)
-            _activeScene = std::make_unique<Scene>("Untitled", -1);
+        if (!_activeScene) _activeScene = std::make_unique<Scene>("Untitled", -1);
         raw->_scene = _activeScene.get();
         _activeScene->_roots.push_back(std::move(obj));
     }
@@ -349,10 +335,10 @@ GameObject* Engine::Instantiate(const std::string& templatePath, GameObject* par
     return InstantiateJson(t.contains("objects") ? t["objects"].at(0) : t, parent, templatePath);
 }
 
-GameObject* Engine::InstantiateJson(const nlohmann::json& objectJson, GameObject* parent, const std::string& source)
+GameObject* Engine::InstantiateJson(const nlohmann::json& objectJson, GameObject* parent,
+                                    const std::string& source)
 {
-    if (!_activeScene)
-        _activeScene = std::make_unique<Scene>("Untitled", -1);
+    if (!_activeScene) _activeScene = std::make_unique<Scene>("Untitled", -1);
     LoadContext ctx;
     ctx.Source = source;
     ctx.AssetStore = &_assets;
@@ -360,8 +346,7 @@ GameObject* Engine::InstantiateJson(const nlohmann::json& objectJson, GameObject
     GameObject* root = BuildObject(objectJson, parent, scene, ctx, "");
     ctx.Root = root;
     ctx.Resolve();
-    if (root->ActiveInHierarchy())
-        ActivateHooks(*root);
+    if (root->ActiveInHierarchy()) ActivateHooks(*root);
     return root;
 }
 
@@ -376,18 +361,15 @@ GameObject* Engine::Clone(const GameObject& original, GameObject* parent)
 
 void Engine::DontDestroyOnLoad(GameObject* object)
 {
-    if (!object)
-        return;
+    if (!object) return;
     while (object->_parent) // only roots can be kept; keep the whole tree
         object = object->_parent;
-    if (object->_scene == _persistent.get())
-        return;
+    if (object->_scene == _persistent.get()) return;
     Scene* from = object->_scene;
-    if (!from)
-        return;
-    auto it = std::find_if(from->_roots.begin(), from->_roots.end(), [&](auto& u) { return u.get() == object; });
-    if (it == from->_roots.end())
-        return;
+    if (!from) return;
+    auto it =
+        std::find_if(from->_roots.begin(), from->_roots.end(), [&](auto& u) { return u.get() == object; });
+    if (it == from->_roots.end()) return;
     std::unique_ptr<GameObject> owned = std::move(*it);
     from->_roots.erase(it);
     _persistent->_roots.push_back(std::move(owned));
@@ -398,30 +380,26 @@ void Engine::DontDestroyOnLoad(GameObject* object)
 
 void Engine::Destroy(GameObject* object)
 {
-    if (!object || !object->IsAlive() || object->_destroyQueued)
-        return;
+    if (!object || !object->IsAlive() || object->_destroyQueued) return;
     object->_destroyQueued = true;
     _destroyObjects.emplace_back(object);
 }
 
 void Engine::Destroy(Component* component)
 {
-    if (!component || !component->IsAlive() || component->_destroyQueued)
-        return;
+    if (!component || !component->IsAlive() || component->_destroyQueued) return;
     component->_destroyQueued = true;
     _destroyComponents.emplace_back(component);
 }
 
 void Engine::DestroyImmediate(GameObject* object)
 {
-    if (object && object->IsAlive())
-        DestroyNow(object);
+    if (object && object->IsAlive()) DestroyNow(object);
 }
 
 void Engine::DestroyImmediate(Component* component)
 {
-    if (component && component->IsAlive())
-        DestroyNow(component);
+    if (component && component->IsAlive()) DestroyNow(component);
 }
 
 void Engine::DestroyNow(Component* c)
@@ -432,37 +410,38 @@ void Engine::DestroyNow(Component* c)
         c->_enableCalled = false;
         Invoke(*c, "OnDisable", [c] { c->OnDisable(); });
     }
-    if (c->_awoken)
-        Invoke(*c, "OnDestroy", [c] { c->OnDestroy(); });
+    if (c->_awoken) Invoke(*c, "OnDestroy", [c] { c->OnDestroy(); });
     GameObject* o = c->_gameObject;
-    auto it = std::find_if(o->_components.begin(), o->_components.end(), [&](auto& u) { return u.get() == c; });
+    auto it =
+        std::find_if(o->_components.begin(), o->_components.end(), [&](auto& u) { return u.get() == c; });
     ForgetComponent(c);
-    if (it != o->_components.end())
-        o->_components.erase(it);
+    if (it != o->_components.end()) o->_components.erase(it);
 }
 
 void Engine::DestroyNow(GameObject* object)
 {
-    if (object->ActiveInHierarchy())
-        DeactivateHooks(*object);
-    ForEachDepthFirst(*object, [&](GameObject& o) {
-        for (auto& cu : o._components)
-        {
-            Component* c = cu.get();
-            _routines.StopOwnedBy(c);
-            if (c->_awoken && c->IsAlive())
-                Invoke(*c, "OnDestroy", [c] { c->OnDestroy(); });
-        }
-    });
-    ForEachDepthFirst(*object, [&](GameObject& o) {
-        o.MarkDead();
-        for (auto& cu : o._components)
-        {
-            cu->MarkDead();
-            ForgetComponent(cu.get());
-        }
-    });
-    _componentsDirty = true;
+    if (object->ActiveInHierarchy()) DeactivateHooks(*object);
+    ForEachDepthFirst(*object,
+                      [&](GameObject& o)
+                      {
+                          for (auto& cu : o._components)
+                          {
+                              Component* c = cu.get();
+                              _routines.StopOwnedBy(c);
+                              if (c->_awoken && c->IsAlive())
+                                  Invoke(*c, "OnDestroy", [c] { c->OnDestroy(); });
+                          }
+                      });
+    ForEachDepthFirst(*object,
+                      [&](GameObject& o)
+                      {
+                          o.MarkDead();
+                          for (auto& cu : o._components)
+                              cu->MarkDead();
+                      });
+    // One sweep for the whole subtree: forgetting component by component is quadratic when a
+    // scene with thousands of objects goes.
+    ForgetDeadComponents();
     auto& list = object->_parent ? object->_parent->_children : object->_scene->_roots;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& u) { return u.get() == object; });
     if (it != list.end())
@@ -480,20 +459,17 @@ void Engine::ProcessDestroyQueue()
         auto comps = std::move(_destroyComponents);
         _destroyComponents.clear();
         for (auto& r : comps)
-            if (Component* c = r.Get())
-                DestroyNow(c);
+            if (Component* c = r.Get()) DestroyNow(c);
         auto objs = std::move(_destroyObjects);
         _destroyObjects.clear();
         for (auto& r : objs)
-            if (GameObject* o = r.Get())
-                DestroyNow(o);
+            if (GameObject* o = r.Get()) DestroyNow(o);
     }
 }
 
 void Engine::CompactComponents()
 {
-    if (!_componentsDirty)
-        return;
+    if (!_componentsDirty) return;
     std::erase(_components, nullptr);
     std::erase(_updateList, nullptr);
     std::erase(_fixedList, nullptr);
@@ -503,6 +479,15 @@ void Engine::CompactComponents()
 }
 
 // ---- frame
+
+void Engine::ForgetDeadComponents()
+{
+    // every non-null entry is still allocated: entries are cleared before their component is freed
+    for (auto* list : {&_components, &_updateList, &_fixedList, &_lateList, &_pendingStart})
+        for (Component*& c : *list)
+            if (c && !c->IsAlive()) c = nullptr;
+    _componentsDirty = true;
+}
 
 void Engine::ForgetComponent(Component* c)
 {
@@ -517,16 +502,14 @@ void Engine::RunPass(std::vector<Component*>& list, const char* hook, void (Comp
     for (size_t i = 0; i < n; ++i)
     {
         Component* c = list[i];
-        if (!c || !c->_started || !c->IsActiveAndEnabled())
-            continue;
+        if (!c || !c->_started || !c->IsActiveAndEnabled()) continue;
         Invoke(*c, hook, [c, fn] { (c->*fn)(); });
     }
 }
 
 void Engine::Step(float deltaSeconds)
 {
-    if (_shutDown)
-        return;
+    if (_shutDown) return;
     _inFrame = true;
     OnBeforeFrame.Raise();
     TimeState& t = _time;
@@ -567,8 +550,7 @@ void Engine::Step(float deltaSeconds)
         _fixedAccumulator -= t.FixedDeltaTime;
         fixedSteps++;
     }
-    if (fixedSteps == 8)
-        _fixedAccumulator = 0;
+    if (fixedSteps == 8) _fixedAccumulator = 0;
 
     RunPass(_updateList, "Update", &Component::Update);
     _routines.RunFrame(t.Time, t.Realtime);
@@ -603,8 +585,7 @@ void Engine::SetFocused(bool focused)
 
 void Engine::Shutdown()
 {
-    if (_shutDown)
-        return;
+    if (_shutDown) return;
     _quitting = true;
     for (size_t i = 0; i < _components.size(); ++i)
         if (Component* c = _components[i]; c && c->IsAlive() && c->_awoken)
@@ -613,11 +594,9 @@ void Engine::Shutdown()
     _shutDown = true;
     if (_activeScene)
         for (GameObject* root : RootsOf(*_activeScene))
-            if (root->IsAlive())
-                DestroyNow(root);
+            if (root->IsAlive()) DestroyNow(root);
     for (GameObject* root : RootsOf(*_persistent))
-        if (root->IsAlive())
-            DestroyNow(root);
+        if (root->IsAlive()) DestroyNow(root);
     _destroyObjects.clear();
     _destroyComponents.clear();
     _routines.StopAll();

@@ -198,6 +198,7 @@ private:
     void ProcessDestroyQueue();
     void RunPass(std::vector<Component*>& list, const char* hook, void (Component::*fn)());
     void CompactComponents();
+    void ForgetDeadComponents();
     void ForgetComponent(Component* c);
 
     Assets _assets;
