@@ -1,8 +1,12 @@
 // The committed scenes run with every layer linked, as the game does.
 #include "engine/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/testing/TestEngine.h"
 #include "engine/ui/Text.h"
 #include "framework/GameStates/GameStateHandler.h"
+#include "framework/camera/CameraController.h"
+#include "framework/camera/CameraMovementComponent.h"
+#include "world/CountryBorderGroup.h"
 #include "world/GameplayContracts.h"
 #include "world/PlanetSaveSubject.h"
 #include "world/PlanetSystem.h"
@@ -119,4 +123,58 @@ TEST(DataMainSceneTest, AReloadLeavesOneRebellionListenerAndTheEffectStandsOnThe
     e.Frames(1);
     EXPECT_TRUE(visual->Effects().empty());
     EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 0);
+}
+
+// The camera's sub-load volume switches the region borders: every region whose middle is on screen
+// and faces the camera is drawn and pickable, and close up the ones far from the view go dark.
+TEST(DataMainSceneTest, TheSubloadVolumeCoversWhatTheCameraSees)
+{
+    namespace planet = Tavrin::Gameplay::Planet;
+    namespace cs = Tavrin::Gameplay::CameraSystem;
+    engine::testing::TestEngine e;
+    e->SetBuildScenes(
+        e->GetAssets().LoadJson("Scenes/BuildSettings").at("scenes").get<std::vector<std::string>>());
+    e->LoadScene("Main");
+    e.Frames(3);
+    auto* world = e->Find("Planet")->GetComponent<planet::PlanetSystem>();
+    auto* rig = e->Find("CameraRig")->GetComponent<cs::CameraController>();
+    auto* movement = rig->GetEntityComponent<cs::CameraMovementComponent>();
+    auto* camera = e->Find("CameraRig/Pivot/Main Camera")->GetComponent<engine::render::Camera>();
+    ASSERT_NE(camera, nullptr);
+    const auto& screen = e->Screen();
+
+    auto count = [&](int& inView, int& inViewActive, int& active)
+    {
+        inView = inViewActive = active = 0;
+        const glm::vec3 centre = world->Transform().Position();
+        const glm::vec3 eye = camera->Transform().Position();
+        for (auto* border : world->CountryBorders)
+        {
+            active += border->Active();
+            auto region = *std::find_if(world->Regions.begin(), world->Regions.end(),
+                                        [&](auto& r) { return r->Key() == border->REGION_KEY; });
+            const glm::vec3 p = world->Transform().TransformPoint(region->MiddlePosition());
+            const glm::vec3 s = camera->WorldToScreenPoint(p);
+            const bool facing = glm::dot(glm::normalize(p - centre), glm::normalize(eye - p)) > 0.3f;
+            if (facing && s.z > 0 && s.x >= 0 && s.y >= 0 && s.x < float(screen.Width) &&
+                s.y < float(screen.Height))
+            {
+                ++inView;
+                inViewActive += border->Active();
+            }
+        }
+    };
+    int inView = 0, inViewActive = 0, active = 0;
+    count(inView, inViewActive, active);
+    EXPECT_GT(inView, 100);
+    EXPECT_EQ(inViewActive, inView);
+    EXPECT_LT(active, int(world->CountryBorders.size())) << "the far side stays dark";
+
+    movement->SetTargetZoom(0);
+    e.Seconds(4);
+    const int farActive = active;
+    count(inView, inViewActive, active);
+    EXPECT_GT(inView, 3);
+    EXPECT_EQ(inViewActive, inView);
+    EXPECT_LT(active, farActive / 2) << "close up, fewer borders are switched on";
 }
