@@ -38,6 +38,7 @@ public:
 namespace Tavrin::Gameplay::Rebellion
 {
 class Rebel;
+class RebellionHandler;
 
 // Static events of the rebellion handler.
 struct RebellionEvents
@@ -52,9 +53,10 @@ struct RebellionEvents
         static engine::Event<Rebel*> e;
         return e;
     }
-    static engine::Event<Rebel*>& OnRebellionTick()
+    // Carries the handler itself: its listeners refresh from the handler's whole state.
+    static engine::Event<RebellionHandler*>& OnRebellionTick()
     {
-        static engine::Event<Rebel*> e;
+        static engine::Event<RebellionHandler*> e;
         return e;
     }
     static engine::Event<Rebel*>& OnRebellionPurchase()
