@@ -66,7 +66,14 @@ void Engine::ReportHookException(Component& c, const char* hook, const char* wha
 void Engine::RegisterComponent(Component* c)
 {
     _components.push_back(c);
-    _pendingStart.push_back(c);
+    // Waiting for a start that runs nothing would cost a hierarchy walk per frame for every hidden
+    // model on the globe.
+    constexpr unsigned startGated = Component::HOOK_START | Component::HOOK_UPDATE |
+                                    Component::HOOK_FIXED_UPDATE | Component::HOOK_LATE_UPDATE;
+    if (c->_hookMask & startGated)
+        _pendingStart.push_back(c);
+    else
+        c->_started = true;
     if (c->_hookMask & Component::HOOK_UPDATE) _updateList.push_back(c);
     if (c->_hookMask & Component::HOOK_FIXED_UPDATE) _fixedList.push_back(c);
     if (c->_hookMask & Component::HOOK_LATE_UPDATE) _lateList.push_back(c);

@@ -73,16 +73,14 @@ public:
         if (p)
         {
             const Object* o = dynamic_cast<const Object*>(p);
-            if (!o)
-                throw std::logic_error("Ref to something that is not a scene object");
+            if (!o) throw std::logic_error("Ref to something that is not a scene object");
             _token = o->Token();
         }
     }
 
     T* Get() const
     {
-        if (!_ptr)
-            return nullptr;
+        if (!_ptr) return nullptr;
         auto t = _token.lock();
         return (t && t->Alive) ? _ptr : nullptr;
     }
@@ -168,19 +166,19 @@ public:
     {
         HOOK_UPDATE = 1,
         HOOK_FIXED_UPDATE = 2,
-        HOOK_LATE_UPDATE = 4
+        HOOK_LATE_UPDATE = 4,
+        HOOK_START = 8
     };
     // The per-frame hooks a class overrides: the engine calls only those, so thousands of objects
     // that only draw cost nothing per frame.
     template <class T> static constexpr unsigned HookMaskOf()
     {
         unsigned m = 0;
-        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
-            m |= HOOK_UPDATE;
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= HOOK_UPDATE;
         if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
             m |= HOOK_FIXED_UPDATE;
-        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
-            m |= HOOK_LATE_UPDATE;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= HOOK_LATE_UPDATE;
+        if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) m |= HOOK_START;
         return m;
     }
     unsigned HookMask() const { return _hookMask; }
@@ -273,8 +271,7 @@ public:
     {
         for (auto& c : _components)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get()))
-                    return t;
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const
@@ -282,20 +279,16 @@ public:
         std::vector<T*> out;
         for (auto& c : _components)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get()))
-                    out.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         return out;
     }
     // Depth-first, this object first.
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const
     {
-        if (!includeInactive && !ActiveInHierarchy())
-            return nullptr;
-        if (auto* t = GetComponent<T>())
-            return t;
+        if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
         for (auto& child : _children)
-            if (auto* t = child->GetComponentInChildren<T>(includeInactive))
-                return t;
+            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const
@@ -307,8 +300,7 @@ public:
     template <class T> T* GetComponentInParent() const
     {
         for (const GameObject* o = this; o; o = o->_parent)
-            if (auto* t = o->GetComponent<T>())
-                return t;
+            if (auto* t = o->GetComponent<T>()) return t;
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
@@ -322,12 +314,10 @@ private:
     friend class Scene;
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const
     {
-        if (!includeInactive && !ActiveInHierarchy())
-            return;
+        if (!includeInactive && !ActiveInHierarchy()) return;
         for (auto& c : _components)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get()))
-                    out.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (auto& child : _children)
             child->CollectInChildren<T>(out, includeInactive);
     }
@@ -345,5 +335,8 @@ private:
     std::shared_ptr<const nlohmann::json> _source;
 };
 
-template <class T> T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }
+template <class T> T* Component::GetComponent() const
+{
+    return _gameObject->GetComponent<T>();
+}
 } // namespace engine
