@@ -42,9 +42,10 @@ TEST_F(CountryLabels, TheLabelShowsTypedNamesAsTypedUnderTheTopBar)
     }
     panel.SetVisible(true);
     const auto label = RectOf("MainContainer/CountryPanel");
-    const auto bar = RectOf("MainContainer/TopPanel");
-    EXPECT_GE(label.Y, bar.Y + bar.Height);
-    EXPECT_LT(label.Y, bar.Y + bar.Height + 40);
+    // under the top bar and the wallet row, never over the currencies
+    const auto wallet = RectOf("MainContainer/WalletDisplay");
+    EXPECT_GE(label.Y, wallet.Y + wallet.Height);
+    EXPECT_LT(label.Y, wallet.Y + wallet.Height + 40);
 }
 
 TEST_F(CountryLabels, TheBubblesButtonsRaiseItsEventsAndItFollowsTheScreenPoint)
