@@ -76,12 +76,13 @@ void PrintDrawCounts(const engine::sdl::GlRenderer& gl, long long frames)
                                 double(calls) / double(frames), double(triangles) / double(frames));
 }
 
+} // namespace
+
 std::vector<std::string> ReadBuildScenes(engine::Assets& assets)
 {
     const nlohmann::json& j = assets.LoadJson("Scenes/BuildSettings");
     return j.at("scenes").get<std::vector<std::string>>();
 }
-} // namespace
 
 std::filesystem::path FindAssetsRoot()
 {

@@ -4,10 +4,19 @@
 #include "app/CommandLine.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+class Assets;
+}
 
 namespace app
 {
 std::filesystem::path FindAssetsRoot();
+// The scene names of "Scenes/BuildSettings", in build-index order.
+std::vector<std::string> ReadBuildScenes(engine::Assets& assets);
 // Returns the process exit status.
 int RunGame(const Options& options);
 } // namespace app

@@ -17,17 +17,6 @@ ENGINE_REGISTER(BuildingsHandler, "Tavrin.Gameplay.Planet.BuildingsHandler")
 
 namespace
 {
-// The entity-system hosts may start after the planet, before they register by base class: search the
-// lists.
-Controllers::InspectionSystemBase* FindInspections(SystemHandler* systems)
-{
-    if (!systems) return nullptr;
-    for (EntitySystem* host : systems->GetSystemsOfType<EntitySystem>())
-        for (auto* inspections : host->GetEntitiesOfType<Controllers::InspectionSystemBase>())
-            return inspections;
-    return nullptr;
-}
-
 // Without the region's own notice: the caller raises it once for the whole region, so the save record
 // and the views hear one change, not one per building.
 void SetLevelQuietly(Countries::IBuilding& building, int level)
@@ -75,9 +64,16 @@ void BuildingsHandler::Init(PlanetSystem* planet)
     if (planet->TryGetEntityComponent(handler))
         _connections.emplace_back(handler->OnRegionTerritoryChanged.Subscribe(
             [this](Countries::ICountry* c, Countries::IRegion* r) { RegionTerritoryChanged(c, r); }));
-    if (auto* inspections = FindInspections(planet->Systems()))
-        _connections.emplace_back(inspections->OnRegionInspected.Subscribe(
-            [this](Countries::ICountry* c, Countries::IRegion* r) { RegionInspected(c, r); }));
+    // The entity-system hosts start after the planet and have not registered by base class yet: the
+    // registry-wide lookup searches their lists.
+    if (SystemHandler* systems = planet->Systems())
+    {
+        auto inspections =
+            SystemHandlerExtension::GetEntitiesOfType<Controllers::InspectionSystemBase>(*systems);
+        if (!inspections.empty())
+            _connections.emplace_back(inspections.front()->OnRegionInspected.Subscribe(
+                [this](Countries::ICountry* c, Countries::IRegion* r) { RegionInspected(c, r); }));
+    }
 }
 
 SphereObject* BuildingsHandler::CreateModel(PlanetSystem* planet, const std::string& prefab,

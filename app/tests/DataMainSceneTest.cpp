@@ -1,4 +1,5 @@
 // The committed scenes run with every layer linked, as the game does.
+#include "app/Game.h"
 #include "engine/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/TestEngine.h"
@@ -24,8 +25,7 @@
 TEST(DataMainSceneTest, LoadsWithoutErrorsAndTheDebugLabelHearsTheFirstState)
 {
     engine::testing::TestEngine e;
-    e->SetBuildScenes(
-        e->GetAssets().LoadJson("Scenes/BuildSettings").at("scenes").get<std::vector<std::string>>());
+    e->SetBuildScenes(app::ReadBuildScenes(e->GetAssets()));
     engine::LogCapture log;
     e->LoadScene("Main");
     e.Frames(2);
@@ -53,8 +53,7 @@ std::vector<std::string> SystemNames(const nlohmann::json& scene)
 TEST(DataMainSceneTest, SystemsStartInOrderAndThePlanetLoads)
 {
     engine::testing::TestEngine e;
-    e->SetBuildScenes(
-        e->GetAssets().LoadJson("Scenes/BuildSettings").at("scenes").get<std::vector<std::string>>());
+    e->SetBuildScenes(app::ReadBuildScenes(e->GetAssets()));
     const auto names = SystemNames(e->GetAssets().LoadJson("Scenes/Main.scene"));
     auto at = [&](const char* n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
     ASSERT_LT(size_t(at("EntitySystem")), names.size());
@@ -92,8 +91,7 @@ TEST(DataMainSceneTest, AReloadLeavesOneRebellionListenerAndTheEffectStandsOnThe
     using Tavrin::Gameplay::Rebellion::Rebel;
     using Tavrin::Gameplay::Rebellion::RebellionEvents;
     engine::testing::TestEngine e;
-    e->SetBuildScenes(
-        e->GetAssets().LoadJson("Scenes/BuildSettings").at("scenes").get<std::vector<std::string>>());
+    e->SetBuildScenes(app::ReadBuildScenes(e->GetAssets()));
     const size_t before = RebellionEvents::OnRebellionStarted().ListenerCount();
     engine::LogCapture log;
     auto rebelOnPlanet = [&]
@@ -132,8 +130,7 @@ TEST(DataMainSceneTest, TheSubloadVolumeCoversWhatTheCameraSees)
     namespace planet = Tavrin::Gameplay::Planet;
     namespace cs = Tavrin::Gameplay::CameraSystem;
     engine::testing::TestEngine e;
-    e->SetBuildScenes(
-        e->GetAssets().LoadJson("Scenes/BuildSettings").at("scenes").get<std::vector<std::string>>());
+    e->SetBuildScenes(app::ReadBuildScenes(e->GetAssets()));
     e->LoadScene("Main");
     e.Frames(3);
     auto* world = e->Find("Planet")->GetComponent<planet::PlanetSystem>();

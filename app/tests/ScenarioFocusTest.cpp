@@ -1,5 +1,6 @@
 // A scripted tap on the globe in the main scene: the region under it is selected and outlined, and
 // the camera flies to it.
+#include "app/Game.h"
 #include "engine/InputScript.h"
 #include "engine/Log.h"
 #include "engine/render/Outline.h"
@@ -20,8 +21,7 @@ TEST(ScenarioFocusTest, ATappedRegionIsOutlinedAndTheCameraTurnsToIt)
 {
     namespace planet = Tavrin::Gameplay::Planet;
     engine::testing::TestEngine e;
-    e->SetBuildScenes(
-        e->GetAssets().LoadJson("Scenes/BuildSettings").at("scenes").get<std::vector<std::string>>());
+    e->SetBuildScenes(app::ReadBuildScenes(e->GetAssets()));
     engine::LogCapture log;
     e->LoadScene("Main");
     e.Frames(2);

@@ -366,7 +366,7 @@ std::size_t GlRenderer::DrawBatch(std::size_t first, const glm::mat4& view, cons
     if (kind == RendererKind::Line)
     {
         const Transform* space = LineSpace(first, end);
-        if (!SameLines(first, end, space, keys)) BuildLines(first, end, keys, batch);
+        if (!SameLines(first, end, space, keys)) BuildLines(first, end, space, keys, batch);
         Draw(Upload(batch), 0, *head.Mat, space ? space->LocalToWorldMatrix() : glm::mat4(1.0f), view,
              projection, o);
         return end;
@@ -433,9 +433,9 @@ bool GlRenderer::SameLines(std::size_t first, std::size_t end, const Transform* 
     return true;
 }
 
-void GlRenderer::BuildLines(std::size_t first, std::size_t end, std::vector<BatchKey>& keys, Mesh& batch)
+void GlRenderer::BuildLines(std::size_t first, std::size_t end, const Transform* space,
+                            std::vector<BatchKey>& keys, Mesh& batch)
 {
-    const Transform* space = LineSpace(first, end);
     keys.clear();
     ClearBatch(batch);
     auto& indices = batch.SubMeshes[0];

@@ -147,7 +147,8 @@ private:
     static glm::mat4 LineMatrix(const render::LineRenderer& line, const Transform* space);
     bool SameLines(std::size_t first, std::size_t end, const Transform* space,
                    const std::vector<BatchKey>& keys) const;
-    void BuildLines(std::size_t first, std::size_t end, std::vector<BatchKey>& keys, render::Mesh& batch);
+    void BuildLines(std::size_t first, std::size_t end, const Transform* space, std::vector<BatchKey>& keys,
+                    render::Mesh& batch);
     Program* GetProgram(const std::string& name);
     void ApplyState(const render::ShaderSource& s, const render::Material& m);
     // Render state, view, light, time and the material's uniforms and textures.
