@@ -1,5 +1,5 @@
 // BigNumber: add and compare under 20 ns each, cached text under 10 ns.
-#include "framework/BigNumber.h"
+#include "framework/economy/BigNumber.h"
 
 #include <benchmark/benchmark.h>
 

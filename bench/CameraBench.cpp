@@ -1,11 +1,11 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/testing/TestEngine.h"
-#include "framework/ISubloadObject.h"
-#include "framework/InputSystem.h"
 #include "framework/camera/CameraAnimationComponent.h"
 #include "framework/camera/CameraController.h"
+#include "framework/camera/ISubloadObject.h"
 #include "framework/camera/ObjectSubloadSystem.h"
+#include "framework/input/InputSystem.h"
 
 #include <benchmark/benchmark.h>
 

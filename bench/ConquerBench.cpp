@@ -1,5 +1,5 @@
-#include "world/Conquer.h"
-#include "world/Region.h"
+#include "world/model/Conquer.h"
+#include "world/model/Region.h"
 
 #include <benchmark/benchmark.h>
 

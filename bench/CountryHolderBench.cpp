@@ -1,6 +1,6 @@
 #include "engine/Assets.h"
 #include "engine/testing/TestEngine.h"
-#include "world/CountryHolder.h"
+#include "world/model/CountryHolder.h"
 
 #include <benchmark/benchmark.h>
 

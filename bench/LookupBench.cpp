@@ -2,8 +2,8 @@
 #include "engine/Engine.h"
 #include "engine/Event.h"
 #include "engine/Routine.h"
-#include "framework/EntitySystem.h"
-#include "framework/SystemHandler.h"
+#include "framework/runtime/EntitySystem.h"
+#include "framework/runtime/SystemHandler.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

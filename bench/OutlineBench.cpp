@@ -1,11 +1,11 @@
 #include "engine/testing/TestEngine.h"
-#include "world/CountryExceptor.h"
-#include "world/CountryHandler.h"
-#include "world/MeshImporterComponent.h"
-#include "world/OutlineGeometry.h"
-#include "world/OutlineHandler.h"
-#include "world/PlanetSystem.h"
-#include "world/UnitLoader.h"
+#include "world/borders/OutlineGeometry.h"
+#include "world/borders/OutlineHandler.h"
+#include "world/model/CountryExceptor.h"
+#include "world/model/UnitLoader.h"
+#include "world/planet/CountryHandler.h"
+#include "world/planet/MeshImporterComponent.h"
+#include "world/planet/PlanetSystem.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,14 +1,14 @@
 #include "engine/testing/TestEngine.h"
 #include "framework/save/SaveLoad.h"
 #include "framework/save/SaveObservers.h"
-#include "world/Conquer.h"
-#include "world/CountryExceptor.h"
-#include "world/CountryHandler.h"
-#include "world/MeshImporterComponent.h"
-#include "world/PlanetChunkSystem.h"
-#include "world/PlanetSaveSubject.h"
-#include "world/PlanetSystem.h"
-#include "world/UnitLoader.h"
+#include "world/model/Conquer.h"
+#include "world/model/CountryExceptor.h"
+#include "world/model/UnitLoader.h"
+#include "world/planet/CountryHandler.h"
+#include "world/planet/MeshImporterComponent.h"
+#include "world/planet/PlanetChunkSystem.h"
+#include "world/planet/PlanetSaveSubject.h"
+#include "world/planet/PlanetSystem.h"
 
 #include <benchmark/benchmark.h>
 

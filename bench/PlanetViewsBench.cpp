@@ -2,7 +2,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/testing/TestEngine.h"
-#include "world/PlanetSystem.h"
+#include "world/planet/PlanetSystem.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

@@ -4,15 +4,15 @@
 #include "engine/render/Camera.h"
 #include "engine/testing/TestEngine.h"
 #include "engine/ui/Text.h"
-#include "framework/GameStates/GameStateHandler.h"
 #include "framework/camera/CameraController.h"
 #include "framework/camera/CameraMovementComponent.h"
-#include "world/CountryBorderGroup.h"
-#include "world/GameplayContracts.h"
-#include "world/PlanetSaveSubject.h"
-#include "world/PlanetSystem.h"
-#include "world/Rebel.h"
-#include "world/RebellionVisual.h"
+#include "framework/states/GameStateHandler.h"
+#include "world/borders/CountryBorderGroup.h"
+#include "world/effects/RebellionVisual.h"
+#include "world/model/GameplayContracts.h"
+#include "world/model/Rebel.h"
+#include "world/planet/PlanetSaveSubject.h"
+#include "world/planet/PlanetSystem.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

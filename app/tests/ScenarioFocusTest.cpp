@@ -6,10 +6,10 @@
 #include "engine/render/Outline.h"
 #include "engine/testing/TestEngine.h"
 #include "framework/camera/CameraMovementComponent.h"
-#include "world/CountryBorderGroup.h"
-#include "world/CountryHandler.h"
-#include "world/PlanetCameraController.h"
-#include "world/PlanetSystem.h"
+#include "world/borders/CountryBorderGroup.h"
+#include "world/focus/PlanetCameraController.h"
+#include "world/planet/CountryHandler.h"
+#include "world/planet/PlanetSystem.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

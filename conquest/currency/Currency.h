@@ -1,7 +1,7 @@
 #pragma once
 // Currencies: their types, amounts and display data.
 #include "engine/Assets.h"
-#include "framework/BigNumber.h"
+#include "framework/economy/BigNumber.h"
 
 #include <memory>
 #include <string>
@@ -24,13 +24,18 @@ class ResourceValue
 {
 public:
     ResourceValue() = default;
-    ResourceValue(Currency::ResourceType type, BigNumber value) : resourceType(type), value(std::move(value)) {}
+    ResourceValue(Currency::ResourceType type, BigNumber value) : resourceType(type), value(std::move(value))
+    {
+    }
     Currency::ResourceType ResourceType() const { return resourceType; }
     const BigNumber& Value() const { return value; }
     BigNumber& Value() { return value; }
     // A negative amount is stored as zero.
     void SetValue(BigNumber v);
-    bool operator==(const ResourceValue& o) const { return resourceType == o.resourceType && value == o.value; }
+    bool operator==(const ResourceValue& o) const
+    {
+        return resourceType == o.resourceType && value == o.value;
+    }
 
 private:
     Currency::ResourceType resourceType = Currency::ResourceType::Soft;

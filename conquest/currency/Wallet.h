@@ -4,8 +4,8 @@
 // load raises OnDataChanged.
 #include "conquest/currency/Currency.h"
 #include "engine/Object.h"
-#include "framework/Singleton.h"
 #include "framework/save/ISaveSubject.h"
+#include "framework/utils/Singleton.h"
 
 #include <array>
 #include <string>
@@ -15,7 +15,8 @@ namespace Tavrin::Gameplay::Currency
 {
 // Instance(): the single wallet, the scene's or one created on demand, kept across scene loads;
 // null once the application is quitting.
-class Wallet : public Tavrin::Gameplay::Base::Singleton<Wallet>, public Tavrin::Gameplay::SaveLoad::ISaveSubject
+class Wallet : public Tavrin::Gameplay::Base::Singleton<Wallet>,
+               public Tavrin::Gameplay::SaveLoad::ISaveSubject
 {
     ENGINE_TYPE(Wallet, Tavrin::Gameplay::Base::Singleton<Wallet>)
 public:

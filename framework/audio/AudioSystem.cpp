@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Fields.h"
-#include "framework/SystemHandler.h"
+#include "framework/runtime/SystemHandler.h"
 #include "framework/settings/SettingsSystem.h"
 
 #include <stdexcept>

@@ -6,7 +6,7 @@
 #include "engine/Routine.h"
 #include "engine/audio/AudioService.h"
 #include "engine/audio/AudioSource.h"
-#include "framework/ISystem.h"
+#include "framework/runtime/ISystem.h"
 #include "framework/settings/Settingable.h"
 
 #include <string>

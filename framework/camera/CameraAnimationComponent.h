@@ -1,8 +1,8 @@
 #pragma once
 // Flights to a point on the globe and zoom animations, run frame by frame on a child of the rig.
 // A press or a zoom button stops them all, without their callbacks.
-#include "framework/ObjectCoroutine.h"
 #include "framework/camera/CameraMovementComponent.h"
+#include "framework/utils/ObjectCoroutine.h"
 
 #include <functional>
 

@@ -3,8 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/SystemHandler.h"
 #include "framework/camera/CameraRaycastComponent.h"
+#include "framework/runtime/SystemHandler.h"
 
 #include <algorithm>
 #include <cmath>

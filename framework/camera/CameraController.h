@@ -1,9 +1,9 @@
 #pragma once
 // The orbit camera rig: a scene system and a host of camera components, updated on the fixed step.
 #include "engine/render/Camera.h"
-#include "framework/Entity.h"
-#include "framework/IObjectPicker.h"
 #include "framework/camera/CameraComponents.h"
+#include "framework/input/IObjectPicker.h"
+#include "framework/runtime/Entity.h"
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // Turns the rig around the planet from drags (with inertia), the arrow keys and the zoom input, and
 // poses the camera from the current curve set at the current zoom.
 #include "engine/Event.h"
-#include "framework/InputSystem.h"
 #include "framework/camera/CameraController.h"
+#include "framework/input/InputSystem.h"
 #include "framework/ui/ZoomPanelBase.h"
 
 namespace Tavrin::Gameplay::CameraSystem

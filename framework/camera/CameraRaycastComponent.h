@@ -1,8 +1,8 @@
 #pragma once
 // Picking through the rig's camera: a ray from the camera through a screen point into the engine's
 // physics world, at most _maxRayDistance long.
-#include "framework/IObjectPicker.h"
 #include "framework/camera/CameraController.h"
+#include "framework/input/IObjectPicker.h"
 
 namespace Tavrin::Gameplay::CameraSystem
 {

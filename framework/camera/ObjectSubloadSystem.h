@@ -3,8 +3,8 @@
 // sub-loadable objects whose colliders it overlaps are switched on, those that left it off.
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "framework/ISubloadObject.h"
 #include "framework/camera/CameraMovementComponent.h"
+#include "framework/camera/ISubloadObject.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 // The settings panel's clear-saves flow: confirm, clear everything, reload the scene.
-#include "framework/EntitySystem.h"
+#include "framework/runtime/EntitySystem.h"
 #include "framework/ui/SaveClearContracts.h"
 
 #include <string>

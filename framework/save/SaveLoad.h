@@ -16,8 +16,8 @@
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/storage/SaveFile.h"
-#include "framework/Singleton.h"
 #include "framework/save/SaveData.h"
+#include "framework/utils/Singleton.h"
 
 #include <chrono>
 #include <filesystem>

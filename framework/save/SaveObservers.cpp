@@ -2,8 +2,8 @@
 
 #include "engine/Engine.h"
 #include "engine/Fields.h"
-#include "framework/Entity.h"
-#include "framework/SystemHandler.h"
+#include "framework/runtime/Entity.h"
+#include "framework/runtime/SystemHandler.h"
 #include "framework/save/SaveLoad.h"
 
 #include <algorithm>
@@ -17,11 +17,9 @@ ENGINE_REGISTER(EntitySaveSystem, "Tavrin.Gameplay.SaveLoad.EntitySaveSystem")
 
 void SaveObserverCore::OnDataChanged(ISaveSubject* sender)
 {
-    if (!sender || !sender->Active())
-        return;
+    if (!sender || !sender->Active()) return;
     SaveLoad* store = SaveLoad::Instance();
-    if (!store)
-        return;
+    if (!store) return;
     SaveData record = sender->GetData();
     store->Save(record.Key, std::move(record.Data), overrideSlot ? newSlot : record.Slot);
 }
@@ -29,8 +27,7 @@ void SaveObserverCore::OnDataChanged(ISaveSubject* sender)
 void SaveObserverCore::Load(ISaveSubject* subject, bool fromCache)
 {
     SaveLoad* store = SaveLoad::Instance();
-    if (!store || !subject)
-        return;
+    if (!store || !subject) return;
     subject->Load(store->LoadAsData(subject->Key(), overrideSlot ? newSlot : subject->Slot(), fromCache));
 }
 
@@ -60,8 +57,7 @@ void SaveObserverCore::Iterate(const std::vector<ISaveSubject*>& subjects,
                                const std::function<void(ISaveSubject*)>& action)
 {
     for (ISaveSubject* s : subjects)
-        if (s)
-            action(s);
+        if (s) action(s);
 }
 
 void SaveSubject::BindFields(engine::FieldReader& r)
@@ -90,8 +86,7 @@ void EntitySaveObserver::Initialize(SystemHandler* systemHandler)
     for (ISaveSubject* s : _subjects)
     {
         Core.Subscribe(s, true);
-        if (Core.loadData && s->Active())
-            Core.Load(s, true);
+        if (Core.loadData && s->Active()) Core.Load(s, true);
     }
 }
 
@@ -109,19 +104,15 @@ void SaveObserver::BindFields(engine::FieldReader& r)
 
 void SaveObserver::Awake()
 {
-    if (dontDestroyOnLoad)
-        GetEngine().DontDestroyOnLoad(&Owner());
+    if (dontDestroyOnLoad) GetEngine().DontDestroyOnLoad(&Owner());
     subjects.clear();
     for (auto& ref : lookUpObjects)
         if (engine::GameObject* o = ref.Get())
-            if (auto* s = o->GetComponent<ISaveSubject>())
-                subjects.push_back(s);
+            if (auto* s = o->GetComponent<ISaveSubject>()) subjects.push_back(s);
     if (searchInChildren)
         for (auto& child : Owner().Children())
-            if (auto* s = child->GetComponent<ISaveSubject>())
-                subjects.push_back(s);
-    if (initMode == Mode::OnCreated)
-        Init();
+            if (auto* s = child->GetComponent<ISaveSubject>()) subjects.push_back(s);
+    if (initMode == Mode::OnCreated) Init();
 }
 
 void SaveObserver::Init()
@@ -129,8 +120,7 @@ void SaveObserver::Init()
     for (ISaveSubject* s : subjects)
     {
         Core.Subscribe(s, false);
-        if (Core.loadData && s->Active())
-            Core.Load(s, false);
+        if (Core.loadData && s->Active()) Core.Load(s, false);
     }
     subscribed = true;
     initialized = true;
@@ -153,20 +143,17 @@ void SaveObserver::OnEnable()
         subscribed = false;
         Init();
     }
-    if (initialized && !subscribed)
-        SubscribeAll();
+    if (initialized && !subscribed) SubscribeAll();
 }
 
 void SaveObserver::Start()
 {
-    if (initMode == Mode::OnStarted)
-        Init();
+    if (initMode == Mode::OnStarted) Init();
 }
 
 void SaveObserver::OnDisable()
 {
-    if (!subscribed)
-        return;
+    if (!subscribed) return;
     for (ISaveSubject* s : subjects)
         Core.Unsubscribe(s);
     subscribed = false;

@@ -2,7 +2,7 @@
 // Observers connect saveable subjects to the save store: they load each subject at start, store its
 // record when it reports a change, and load it again when it asks.
 #include "engine/Object.h"
-#include "framework/ISystem.h"
+#include "framework/runtime/ISystem.h"
 #include "framework/save/ISaveSubject.h"
 
 #include <functional>
@@ -23,7 +23,8 @@ public:
     void Load(ISaveSubject* subject, bool fromCache);
     void Subscribe(ISaveSubject* subject, bool fromCache);
     void Unsubscribe(ISaveSubject* subject);
-    void Iterate(const std::vector<ISaveSubject*>& subjects, const std::function<void(ISaveSubject*)>& action);
+    void Iterate(const std::vector<ISaveSubject*>& subjects,
+                 const std::function<void(ISaveSubject*)>& action);
 
 private:
     // Scoped: an observer that goes before its subjects must not stay on their events.

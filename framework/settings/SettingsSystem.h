@@ -4,7 +4,7 @@
 #include "engine/Event.h"
 #include "engine/Fields.h"
 #include "engine/Object.h"
-#include "framework/ISystem.h"
+#include "framework/runtime/ISystem.h"
 #include "framework/settings/SettingItem.h"
 #include "framework/ui/SettingsPanelBase.h"
 

@@ -1,4 +1,4 @@
-#include "framework/BigNumber.h"
+#include "framework/economy/BigNumber.h"
 
 #include "engine/storage/Json.h"
 

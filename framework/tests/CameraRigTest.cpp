@@ -1,10 +1,10 @@
 #include "engine/Input.h"
 #include "engine/physics/BoxCollider.h"
-#include "framework/InputSystem.h"
 #include "framework/camera/CameraAnimationComponent.h"
 #include "framework/camera/CameraController.h"
 #include "framework/camera/CameraMovementComponent.h"
 #include "framework/camera/ObjectSubloadSystem.h"
+#include "framework/input/InputSystem.h"
 #include "framework/tests/Harness.h"
 
 #include <gtest/gtest.h>

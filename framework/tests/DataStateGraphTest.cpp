@@ -2,7 +2,7 @@
 #include "engine/Log.h"
 #include "engine/testing/TestEngine.h"
 #include "engine/ui/Text.h"
-#include "framework/GameStates/GameStateGraph.h"
+#include "framework/states/GameStateGraph.h"
 #include "framework/tests/Harness.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "engine/Log.h"
-#include "framework/TickableEntity.h"
+#include "framework/runtime/TickableEntity.h"
 #include "framework/tests/Harness.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "engine/Log.h"
-#include "framework/GameStates/GameStateHandler.h"
-#include "framework/GameStates/GlobalStateObjectHandler.h"
+#include "framework/states/GameStateHandler.h"
+#include "framework/states/GlobalStateObjectHandler.h"
 #include "framework/tests/Harness.h"
 #include "framework/ui/MainPanelBase.h"
 

@@ -2,10 +2,10 @@
 // A registry with hosts built in code: objects are added switched off under the registry and the
 // whole start-up runs when Start() switches the registry's object on.
 #include "engine/testing/TestEngine.h"
-#include "framework/EntitySystem.h"
-#include "framework/GameStates/GameStateGraph.h"
-#include "framework/GameStates/IGameStateTransition.h"
-#include "framework/SystemHandler.h"
+#include "framework/runtime/EntitySystem.h"
+#include "framework/runtime/SystemHandler.h"
+#include "framework/states/GameStateGraph.h"
+#include "framework/states/IGameStateTransition.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>

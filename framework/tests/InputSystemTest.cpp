@@ -1,4 +1,4 @@
-#include "framework/InputSystem.h"
+#include "framework/input/InputSystem.h"
 
 #include "engine/Fields.h"
 #include "engine/testing/TestEngine.h"

@@ -1,6 +1,6 @@
+#include "framework/runtime/Launch.h"
 #include "engine/Log.h"
 #include "engine/testing/TestEngine.h"
-#include "framework/Launch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "framework/Performancer.h"
+#include "framework/framerate/Performancer.h"
 #include "engine/Log.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/testing/TestEngine.h"
-#include "framework/FPSUnlock.h"
+#include "framework/framerate/FPSUnlock.h"
 
 #include <gtest/gtest.h>
 

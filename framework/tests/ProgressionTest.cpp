@@ -1,4 +1,4 @@
-#include "framework/Progression.h"
+#include "framework/economy/Progression.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 #pragma once
 // Small worlds for the save tests: a registry with an entity host and its save observer, built in code.
 #include "engine/testing/TestEngine.h"
-#include "framework/EntitySystem.h"
-#include "framework/SystemHandler.h"
+#include "framework/runtime/EntitySystem.h"
+#include "framework/runtime/SystemHandler.h"
 #include "framework/save/SaveLoad.h"
 #include "framework/save/SaveObservers.h"
 #include "framework/save/SavedDateTime.h"
@@ -24,16 +24,14 @@ struct World
 
     template <class T> T* Add(std::unique_ptr<T> c)
     {
-        if (!Host)
-            Host = E->CreateObject("Entities")->AddComponent<EntitySystem>();
+        if (!Host) Host = E->CreateObject("Entities")->AddComponent<EntitySystem>();
         return Host->AddEntityComponent(std::move(c));
     }
 
     // Observer first (as in the game's scene), then the host.
     void Start()
     {
-        if (!Host)
-            Host = E->CreateObject("Entities")->AddComponent<EntitySystem>();
+        if (!Host) Host = E->CreateObject("Entities")->AddComponent<EntitySystem>();
         auto* observerObj = E->CreateObject("SaveObserver");
         observerObj->AddComponent<EntitySaveObserver>();
         auto* sys = E->CreateObject("Systems");
@@ -45,13 +43,15 @@ struct World
     }
 };
 
-inline engine::SaveFile& File() { return *SaveLoad::File(); }
+inline engine::SaveFile& File()
+{
+    return *SaveLoad::File();
+}
 // What is on disk now, read by a fresh parse of the file.
 inline engine::Value::Map OnDisk()
 {
     auto text = engine::storage::ReadFile(SaveLoad::SaveFilePath());
-    if (!text)
-        return {};
+    if (!text) return {};
     return engine::SaveFile::Parse(*text, SaveLoad::SaveFilePath());
 }
 } // namespace savetest

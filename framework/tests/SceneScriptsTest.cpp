@@ -4,11 +4,11 @@
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/WorldText.h"
 #include "engine/testing/TestEngine.h"
-#include "framework/CameraScripts.h"
-#include "framework/FightAnimation.h"
-#include "framework/PetSpawnTest.h"
-#include "framework/TweenableObject/BendText.h"
-#include "framework/XAL/Utility/ScreenshotHandler.h"
+#include "framework/scripts/BendText.h"
+#include "framework/scripts/CameraScripts.h"
+#include "framework/scripts/FightAnimation.h"
+#include "framework/scripts/PetSpawnTest.h"
+#include "framework/scripts/ScreenshotHandler.h"
 
 #include <gtest/gtest.h>
 

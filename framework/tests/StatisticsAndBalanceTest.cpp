@@ -1,7 +1,7 @@
 #include "SaveTestSupport.h"
-#include "framework/BalanceMaster.h"
-#include "framework/GameplayEventBus.h"
-#include "framework/GlobalEventStatistics.h"
+#include "framework/economy/BalanceMaster.h"
+#include "framework/events/GameplayEventBus.h"
+#include "framework/events/GlobalEventStatistics.h"
 
 #include <gtest/gtest.h>
 

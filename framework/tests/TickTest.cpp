@@ -1,6 +1,6 @@
-#include "framework/GameStates/GameStateHandler.h"
-#include "framework/GlobalTickSystem.h"
-#include "framework/TickableEntity.h"
+#include "framework/runtime/GlobalTickSystem.h"
+#include "framework/runtime/TickableEntity.h"
+#include "framework/states/GameStateHandler.h"
 #include "framework/tests/Harness.h"
 
 #include <gtest/gtest.h>

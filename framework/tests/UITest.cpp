@@ -1,5 +1,5 @@
 #include "engine/ui/Button.h"
-#include "framework/GameStates/MenuStateTransition.h"
+#include "framework/states/MenuStateTransition.h"
 #include "framework/tests/Harness.h"
 #include "framework/ui/ButtonWidget.h"
 #include "framework/ui/MainPanelBase.h"

@@ -1,13 +1,13 @@
 #include "engine/Log.h"
-#include "framework/AnimationEventDestroy.h"
-#include "framework/DictionaryPool.h"
-#include "framework/ObjectCoroutine.h"
-#include "framework/Pool.h"
-#include "framework/SDK/AdRequest.h"
-#include "framework/Singleton.h"
-#include "framework/SphereObject.h"
-#include "framework/Utils/Utils.h"
+#include "framework/adverts/AdRequest.h"
 #include "framework/tests/Harness.h"
+#include "framework/utils/AnimationEventDestroy.h"
+#include "framework/utils/DictionaryPool.h"
+#include "framework/utils/ObjectCoroutine.h"
+#include "framework/utils/Pool.h"
+#include "framework/utils/Singleton.h"
+#include "framework/utils/SphereObject.h"
+#include "framework/utils/Utils.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 // A saved countdown: its type (naming its owner), full duration, time left and payload. The callback
 // is not saved, so owners attach it again when they receive their countdowns in Load.
 #include "engine/storage/Value.h"
-#include "framework/EntitySystem.h"
+#include "framework/runtime/EntitySystem.h"
 
 #include <functional>
 #include <memory>

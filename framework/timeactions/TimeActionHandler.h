@@ -1,7 +1,7 @@
 #pragma once
 // Keeps every saved countdown by type, counts them down every frame, runs each one's callback when it
 // expires, tells each type's owner its current list, and stores the table every few seconds.
-#include "framework/EntitySystem.h"
+#include "framework/runtime/EntitySystem.h"
 #include "framework/save/ISaveSubject.h"
 #include "framework/timeactions/TimeAction.h"
 

@@ -1,7 +1,7 @@
 #include "framework/ui/UIService.h"
 
 #include "engine/Fields.h"
-#include "framework/SystemHandler.h"
+#include "framework/runtime/SystemHandler.h"
 
 namespace Tavrin::UI
 {

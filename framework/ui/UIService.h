@@ -1,7 +1,7 @@
 #pragma once
 // The interface system: initialises the interface roots and finds the active one.
 #include "engine/Object.h"
-#include "framework/ISystem.h"
+#include "framework/runtime/ISystem.h"
 #include "framework/ui/UIContainer.h"
 
 #include <string>

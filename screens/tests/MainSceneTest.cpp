@@ -1,6 +1,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasSystem.h"
-#include "framework/SystemHandler.h"
+#include "framework/runtime/SystemHandler.h"
 #include "framework/ui/ButtonWidget.h"
 #include "screens/dialogs/InformationPanel.h"
 #include "screens/hud/MainPanel.h"

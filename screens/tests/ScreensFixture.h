@@ -4,7 +4,7 @@
 #include "engine/Log.h"
 #include "engine/testing/TestEngine.h"
 #include "engine/ui/Canvas.h"
-#include "framework/SystemHandler.h"
+#include "framework/runtime/SystemHandler.h"
 #include "framework/ui/UIService.h"
 
 #include <gtest/gtest.h>

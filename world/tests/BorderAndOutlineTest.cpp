@@ -1,8 +1,8 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Outline.h"
 #include "engine/render/Texture.h"
-#include "world/CountryBorderGroup.h"
-#include "world/Region.h"
+#include "world/borders/CountryBorderGroup.h"
+#include "world/model/Region.h"
 #include "world/tests/GlobeScene.h"
 
 #include <gtest/gtest.h>

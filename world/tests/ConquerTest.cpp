@@ -1,4 +1,4 @@
-#include "world/Conquer.h"
+#include "world/model/Conquer.h"
 
 #include "world/tests/WorldFixtures.h"
 

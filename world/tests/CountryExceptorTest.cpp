@@ -1,4 +1,4 @@
-#include "world/CountryExceptor.h"
+#include "world/model/CountryExceptor.h"
 
 #include "engine/testing/TestEngine.h"
 #include "world/tests/WorldFixtures.h"

@@ -1,7 +1,7 @@
-#include "world/CountryHandler.h"
+#include "world/planet/CountryHandler.h"
 
-#include "world/CountryBorderGroup.h"
-#include "world/CountryDataTranslator.h"
+#include "world/borders/CountryBorderGroup.h"
+#include "world/model/CountryDataTranslator.h"
 #include "world/tests/PlanetScene.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "world/CountryHolder.h"
+#include "world/model/CountryHolder.h"
 
 #include "engine/testing/TestEngine.h"
-#include "world/Region.h"
+#include "world/model/Region.h"
 #include "world/tests/PlanetFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "world/Country.h"
+#include "world/model/Country.h"
 
 #include "world/tests/WorldFixtures.h"
 

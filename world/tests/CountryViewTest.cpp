@@ -1,4 +1,4 @@
-#include "world/Region.h"
+#include "world/model/Region.h"
 #include "world/tests/FocusScene.h"
 
 #include <gtest/gtest.h>

@@ -4,14 +4,14 @@
 #include "engine/render/Image.h"
 #include "engine/render/MeshLoader.h"
 #include "engine/testing/TestEngine.h"
-#include "framework/SphereObject.h"
-#include "world/Country.h"
-#include "world/CountryExceptor.h"
-#include "world/CountryHandler.h"
-#include "world/CountryHolder.h"
-#include "world/MeshImporterComponent.h"
-#include "world/Region.h"
-#include "world/UnitLoader.h"
+#include "framework/utils/SphereObject.h"
+#include "world/model/Country.h"
+#include "world/model/CountryExceptor.h"
+#include "world/model/CountryHolder.h"
+#include "world/model/Region.h"
+#include "world/model/UnitLoader.h"
+#include "world/planet/CountryHandler.h"
+#include "world/planet/MeshImporterComponent.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,18 +1,18 @@
 #pragma once
 // The fixture planet with its globkins, the camera rig's flights and bands, an interface container
 // holding stand-ins for the country label and bubble, and the player's host with its country event.
-#include "framework/EntitySystem.h"
 #include "framework/camera/CameraAnimationComponent.h"
+#include "framework/runtime/EntitySystem.h"
 #include "framework/ui/CountryPanelBase.h"
 #include "framework/ui/LastCountryPopUPBase.h"
 #include "framework/ui/UIService.h"
-#include "world/CountryBorderGroup.h"
-#include "world/CountryView.h"
-#include "world/GameplayContracts.h"
-#include "world/GlobkinHandler.h"
-#include "world/PlanetCameraController.h"
-#include "world/PlanetChunkSystem.h"
-#include "world/PlayerCountryContract.h"
+#include "world/borders/CountryBorderGroup.h"
+#include "world/focus/CountryView.h"
+#include "world/focus/PlanetCameraController.h"
+#include "world/globkins/GlobkinHandler.h"
+#include "world/model/GameplayContracts.h"
+#include "world/model/PlayerCountryContract.h"
+#include "world/planet/PlanetChunkSystem.h"
 #include "world/tests/GlobeScene.h"
 
 #include <memory>

@@ -1,10 +1,10 @@
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
-#include "world/CountryBorderGroup.h"
-#include "world/GlobkinAttributeHandler.h"
-#include "world/GlobkinEmote.h"
-#include "world/GlobkinView.h"
-#include "world/PlanetChunkSystem.h"
+#include "world/borders/CountryBorderGroup.h"
+#include "world/globkins/GlobkinAttributeHandler.h"
+#include "world/globkins/GlobkinEmote.h"
+#include "world/globkins/GlobkinView.h"
+#include "world/planet/PlanetChunkSystem.h"
 #include "world/tests/GlobeScene.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "world/MeshImporterComponent.h"
+#include "world/planet/MeshImporterComponent.h"
 
-#include "world/CountryBorderGroup.h"
+#include "world/borders/CountryBorderGroup.h"
 #include "world/tests/PlanetScene.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "world/PlanetChunkSystem.h"
+#include "world/planet/PlanetChunkSystem.h"
 
-#include "world/CountryBorderGroup.h"
-#include "world/IChunkHandle.h"
+#include "world/borders/CountryBorderGroup.h"
+#include "world/planet/IChunkHandle.h"
 #include "world/tests/PlanetScene.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "world/PlanetSaveSubject.h"
+#include "world/planet/PlanetSaveSubject.h"
 
 #include "engine/Log.h"
-#include "world/Conquer.h"
+#include "world/model/Conquer.h"
 #include "world/tests/SavedPlanet.h"
 
 #include <gtest/gtest.h>

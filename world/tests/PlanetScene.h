@@ -1,10 +1,10 @@
 #pragma once
 // A headless planet over the fixture planet: the host object and its components, initialised on demand.
 #include "engine/testing/TestEngine.h"
-#include "world/CountryExceptor.h"
-#include "world/MeshImporterComponent.h"
-#include "world/PlanetSystem.h"
-#include "world/UnitLoader.h"
+#include "world/model/CountryExceptor.h"
+#include "world/model/UnitLoader.h"
+#include "world/planet/MeshImporterComponent.h"
+#include "world/planet/PlanetSystem.h"
 
 #include <memory>
 

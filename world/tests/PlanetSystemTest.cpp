@@ -1,4 +1,4 @@
-#include "world/PlanetSystem.h"
+#include "world/planet/PlanetSystem.h"
 
 #include "world/tests/PlanetScene.h"
 

@@ -1,7 +1,7 @@
-#include "world/RebellionVisual.h"
-#include "framework/SphereObject.h"
-#include "world/GameplayContracts.h"
-#include "world/Rebel.h"
+#include "world/effects/RebellionVisual.h"
+#include "framework/utils/SphereObject.h"
+#include "world/model/GameplayContracts.h"
+#include "world/model/Rebel.h"
 #include "world/tests/PlanetScene.h"
 
 #include <gtest/gtest.h>

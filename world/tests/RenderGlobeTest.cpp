@@ -6,7 +6,7 @@
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/SdlWindow.h"
 #include "engine/testing/TestEngine.h"
-#include "world/BorderShaders.h"
+#include "world/borders/BorderShaders.h"
 #include "world/tests/GlobeScene.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // the scene's observer serves it: subscribed and loaded before the planet starts.
 #include "framework/save/SaveLoad.h"
 #include "framework/save/SaveObservers.h"
-#include "world/CountryHandler.h"
-#include "world/PlanetSaveSubject.h"
-#include "world/PlanetSystem.h"
+#include "world/planet/CountryHandler.h"
+#include "world/planet/PlanetSaveSubject.h"
+#include "world/planet/PlanetSystem.h"
 #include "world/tests/PlanetScene.h"
 
 #include <functional>

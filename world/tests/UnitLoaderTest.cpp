@@ -1,4 +1,4 @@
-#include "world/UnitLoader.h"
+#include "world/model/UnitLoader.h"
 
 #include "engine/testing/TestEngine.h"
 #include "world/tests/WorldFixtures.h"

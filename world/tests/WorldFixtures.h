@@ -1,7 +1,7 @@
 #pragma once
 // Small hand-made worlds for the tests.
-#include "world/Country.h"
-#include "world/Region.h"
+#include "world/model/Country.h"
+#include "world/model/Region.h"
 
 #include <array>
 #include <initializer_list>

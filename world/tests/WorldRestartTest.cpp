@@ -3,12 +3,12 @@
 #include "engine/Log.h"
 #include "engine/testing/TestEngine.h"
 #include "framework/save/SaveLoad.h"
-#include "world/Conquer.h"
-#include "world/CountryExceptor.h"
-#include "world/CountryHandler.h"
-#include "world/PlanetSystem.h"
-#include "world/PlayerCountryContract.h"
-#include "world/UnitLoader.h"
+#include "world/model/Conquer.h"
+#include "world/model/CountryExceptor.h"
+#include "world/model/PlayerCountryContract.h"
+#include "world/model/UnitLoader.h"
+#include "world/planet/CountryHandler.h"
+#include "world/planet/PlanetSystem.h"
 
 #include <gtest/gtest.h>
 

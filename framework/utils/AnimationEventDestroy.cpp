@@ -1,0 +1,19 @@
+#include "framework/utils/AnimationEventDestroy.h"
+
+#include "engine/Engine.h"
+#include "engine/Fields.h"
+#include "framework/utils/DictionaryPool.h"
+
+ENGINE_REGISTER(AnimationEventDestroy, "AnimationEventDestroy")
+ENGINE_REGISTER(DictionaryObject, "DictionaryObject")
+
+void AnimationEventDestroy::DestroyObject()
+{
+    GetEngine().Destroy(&Owner());
+}
+
+void DictionaryObject::BindFields(engine::FieldReader& r)
+{
+    Super::BindFields(r);
+    r.Field("Key", Key);
+}
