@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/BeforeFirstScene.h"
 #include "app/ScriptExpectations.h"
 #include "engine/Engine.h"
 #include "engine/InputScript.h"
@@ -194,6 +195,7 @@ int RunGame(const Options& options)
         engine.SetBuildScenes(ReadBuildScenes(engine.GetAssets()));
         std::string first = options.Scene.empty() ? engine.BuildScenes().at(0) : options.Scene;
         engine::Log::Info("Data folder " + dataDir.string());
+        RunBeforeFirstSceneHooks();
         engine.LoadScene(first);
     }
     catch (const std::exception& e)

@@ -1,0 +1,64 @@
+#pragma once
+// A headless engine with every outside service faked, and the launch scene's publisher objects built
+// by hand so each test chooses what exists.
+#include "engine/Log.h"
+#include "engine/storage/GamePrefs.h"
+#include "engine/testing/TestEngine.h"
+#include "services/adverts/AdsManager.h"
+#include "services/analytics/AnalyticsManager.h"
+#include "services/analytics/KelvarnComp.h"
+#include "services/attribution/PellowComp.h"
+#include "services/records/PlaytimeDataSaver.h"
+#include "services/records/XOREncryption.h"
+#include "services/testing/FakeServices.h"
+
+#include <gtest/gtest.h>
+
+class ServicesFixture : public ::testing::Test
+{
+protected:
+    engine::testing::TestEngine E;
+    services::testing::FakeServices Fakes{*E};
+    engine::LogCapture Log;
+
+    BrimletAnalytics::AnalyticsManager* Hub = nullptr;
+    BrimletAnalytics::PellowComp* Pellow = nullptr;
+    Brimlet::AdsManager* Ads = nullptr;
+    Brimlet::PlaytimeDataSaver* Saver = nullptr;
+
+    void MakeHub(bool withPellow = true)
+    {
+        engine::GameObject* o = E->CreateObject("Analytics");
+        o->AddComponent<BrimletAnalytics::ZorvikComp>();
+        if (withPellow) Pellow = o->AddComponent<BrimletAnalytics::PellowComp>();
+        Hub = o->AddComponent<BrimletAnalytics::AnalyticsManager>();
+    }
+    // The advert layer; its set-up runs when it starts (the next frame).
+    void MakeAds(bool initializeOnStart = true)
+    {
+        engine::GameObject* o = E->CreateObject("AdsManager");
+        Ads = o->AddComponent<Brimlet::AdsManager>();
+        Ads->m_initializeOnStart = initializeOnStart;
+        Saver = o->GetComponent<Brimlet::PlaytimeDataSaver>();
+    }
+    void MakeAll()
+    {
+        MakeHub();
+        MakeAds();
+    }
+
+    static void StoreRaw(const std::string& key, const std::string& value)
+    {
+        engine::GamePrefs::Get().SetString(key, value);
+    }
+    static void Store(const std::string& key, const std::string& json)
+    {
+        StoreRaw(key, Brimlet::XOREncryption::Encrypt(json, Brimlet::XOREncryption::KEY));
+    }
+    static nlohmann::json Stored(const std::string& key)
+    {
+        return nlohmann::json::parse(Brimlet::XOREncryption::Decrypt(engine::GamePrefs::Get().GetString(key),
+                                                                     Brimlet::XOREncryption::KEY));
+    }
+    std::vector<std::string> EventNames() const { return Fakes.ProductAnalytics->Names(); }
+};
