@@ -3,9 +3,11 @@
 #include "engine/physics/TriangleMesh.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
+#include <map>
 #include <stdexcept>
 
 namespace engine::render
@@ -100,6 +102,107 @@ const FacingCone& Mesh::Facing() const
         _facingRevision = _revision;
     }
     return _facing;
+}
+
+namespace
+{
+// Vertices at one position (neighbouring faces split for their own normals or uvs) count as one.
+std::vector<std::uint32_t> Welded(const std::vector<glm::vec3>& positions)
+{
+    std::map<std::array<float, 3>, std::uint32_t> first;
+    std::vector<std::uint32_t> out(positions.size());
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        out[i] = first.try_emplace({positions[i].x, positions[i].y, positions[i].z}, std::uint32_t(i))
+                     .first->second;
+    return out;
+}
+
+glm::vec3 SafeNormalize(const glm::vec3& v)
+{
+    const float length = glm::length(v);
+    return length > 1e-12f ? v / length : glm::vec3(0.0f);
+}
+} // namespace
+
+const Mesh& Mesh::OutlineShell() const
+{
+    if (_outline && _outlineRevision == _revision) return *_outline;
+    _outlineRevision = _revision;
+    _outline = std::make_shared<Mesh>();
+    Mesh& shell = *_outline;
+    shell.Name = Name + " outline";
+    shell.SubMeshes.emplace_back();
+    auto& indices = shell.SubMeshes[0];
+    const std::size_t n = Positions.size();
+    const std::vector<std::uint32_t> weld = Welded(Positions);
+    auto normalOf = [this](const std::vector<std::uint32_t>& s, std::size_t i)
+    { return glm::cross(Positions[s[i + 1]] - Positions[s[i]], Positions[s[i + 2]] - Positions[s[i]]); };
+    // Undirected edges between welded vertices, counted; an edge of one face only lies on the rim.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
+    auto key = [](std::uint32_t a, std::uint32_t b)
+    { return std::make_pair(std::min(a, b), std::max(a, b)); };
+    for (const auto& s : SubMeshes)
+        for (std::size_t i = 0; i + 2 < s.size(); i += 3)
+            for (std::size_t k = 0; k < 3; ++k)
+                edges[key(weld[s[i + k]], weld[s[i + (k + 1) % 3]])]++;
+    // Rim edges (a, b) in their face's winding, and the outward directions summed at their ends.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> rim;
+    std::vector<glm::vec3> sum(n, glm::vec3(0.0f));
+    std::vector<int> count(n, 0);
+    for (const auto& s : SubMeshes)
+        for (std::size_t i = 0; i + 2 < s.size(); i += 3)
+        {
+            const glm::vec3 normal = normalOf(s, i);
+            for (std::size_t k = 0; k < 3; ++k)
+            {
+                const std::uint32_t a = weld[s[i + k]], b = weld[s[i + (k + 1) % 3]];
+                if (edges[key(a, b)] != 1) continue;
+                // Counter-clockwise fronts keep the face on the left of a -> b: outwards is to the right.
+                const glm::vec3 out = SafeNormalize(glm::cross(Positions[b] - Positions[a], normal));
+                rim.emplace_back(a, b);
+                for (std::uint32_t v : {a, b})
+                {
+                    sum[v] += out;
+                    count[v]++;
+                }
+            }
+        }
+    for (const auto& s : SubMeshes)
+        for (auto index : s)
+            indices.push_back(index);
+    shell.Positions = Positions;
+    if (rim.empty())
+    {
+        std::vector<glm::vec3> smooth(n, glm::vec3(0.0f));
+        for (const auto& s : SubMeshes)
+            for (std::size_t i = 0; i + 2 < s.size(); i += 3)
+                for (std::size_t k = 0; k < 3; ++k)
+                    smooth[weld[s[i + k]]] += normalOf(s, i);
+        shell.Normals.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            shell.Normals[i] = SafeNormalize(smooth[weld[i]]);
+        return shell;
+    }
+    shell.Normals.assign(n, glm::vec3(0.0f));
+    auto direction = [&](std::uint32_t v)
+    {
+        // The mean of the two rims' outward directions, lengthened so that both rims move by about the full
+        // width; sharp corners are held to twice the width.
+        const glm::vec3 mean = sum[v] / float(count[v]);
+        const float length = glm::length(mean);
+        return length > 1e-6f ? mean / (length * std::max(length, 0.5f)) : glm::vec3(0.0f);
+    };
+    for (const auto& [a, b] : rim)
+    {
+        const auto base = std::uint32_t(shell.Positions.size());
+        shell.Positions.insert(shell.Positions.end(),
+                               {Positions[a], Positions[a], Positions[b], Positions[b]});
+        shell.Normals.insert(shell.Normals.end(),
+                             {glm::vec3(0.0f), direction(a), glm::vec3(0.0f), direction(b)});
+        // (a, a', b) and (b, a', b'): counter-clockwise seen from the front like the faces.
+        indices.insert(indices.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+    }
+    return shell;
 }
 
 Bounds Mesh::ComputeBounds() const

@@ -72,6 +72,12 @@ public:
 
     // Computed again after MarkChanged.
     const FacingCone& Facing() const;
+    // What an outline effect widens: every sub-mesh as one, with the normal slot saying which way each vertex
+    // moves and its length the stretch at corners. A closed shape swells along its normals, smoothed over
+    // vertices that share a position so the shell does not tear at hard edges. An open surface (a patch on
+    // a globe) widens in its own plane: it gets a ribbon along its rim whose outer edge moves outwards
+    // across the rim, and nothing else moves. Computed again after MarkChanged.
+    const Mesh& OutlineShell() const;
 
     // Every sub-mesh as one triangle soup for collider queries.
     std::shared_ptr<physics::TriangleMesh> ToTriangleMesh() const;
@@ -88,5 +94,7 @@ private:
     std::uint64_t _revision = 0;
     mutable FacingCone _facing;
     mutable std::uint64_t _facingRevision = ~0ull;
+    mutable std::shared_ptr<Mesh> _outline;
+    mutable std::uint64_t _outlineRevision = ~0ull;
 };
 } // namespace engine::render

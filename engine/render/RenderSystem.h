@@ -33,6 +33,9 @@ struct FrameTiming
 struct Lighting
 {
     glm::vec3 Direction = glm::normalize(glm::vec3(-0.4f, 0.6f, -0.7f)); // towards the light
+    // Direction is in the drawing camera's space, so whatever the camera looks at is lit alike however the
+    // camera or the world turns; off, it is fixed in the world.
+    bool FollowsCamera = true;
     Color LightColor{1.0f, 0.97f, 0.92f, 1.0f};
     Color Ambient{0.35f, 0.37f, 0.42f, 1.0f};
 };

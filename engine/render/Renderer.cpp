@@ -97,6 +97,12 @@ Mesh& MeshFilter::MutableMesh()
     return *SharedMesh;
 }
 
+void MeshRenderer::BindFields(FieldReader& r)
+{
+    Super::BindFields(r);
+    r.Field("batched", Batched);
+}
+
 const Mesh* MeshRenderer::GetMesh() const
 {
     auto* filter = GetComponent<MeshFilter>();

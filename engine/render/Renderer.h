@@ -70,7 +70,12 @@ class MeshRenderer : public Renderer
     ENGINE_TYPE(MeshRenderer, Renderer)
 public:
     MeshRenderer() : Renderer(RendererKind::Mesh) {}
+    void BindFields(FieldReader& r) override;
     // The mesh from the object's filter; null when it has none.
     const Mesh* GetMesh() const;
+    // Many small meshes that seldom move (a globe's regions): the window backend may draw this one's first
+    // pass merged with the others of its draw queue that share its material and parent. Each still
+    // switches on and off, moves and changes its mesh on its own; a change uploads only its own part.
+    bool Batched = false;
 };
 } // namespace engine::render

@@ -86,7 +86,10 @@ void main() { o_Color = vec4(v_Color.rgb * _Color.rgb, v_Color.a * _Color.a * te
 )";
 
 // Lines are expanded here so the width multiplier costs no rebuild: the normal slot carries the line's
-// direction at the vertex, uv.x the side (-1 or 1), uv.y the width at the vertex.
+// direction at the vertex, uv.x the side (-1 or 1), uv.y the width at the vertex. A line thinner than a
+// pixel is drawn one pixel wide and fainter, and every line gets a soft edge half a pixel out: thin lines
+// would otherwise break up into specks. The ribbon faces the camera, so at a slant half of it would sink
+// into the surface it lies on: it is pulled towards the eye by its width, which leaves it where it shows.
 const char* LINE_VERTEX = R"(#version 330 core
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Direction;
@@ -95,16 +98,28 @@ layout(location = 4) in vec4 a_Color;
 uniform mat4 u_Model;
 uniform mat4 u_View;
 uniform mat4 u_Projection;
+uniform vec2 u_ViewportSize;
 uniform float _WidthMultiplier;
 out vec2 v_Uv;
 out vec4 v_Color;
+out float v_Side;
+out float v_HalfPixels;
 void main() {
     vec4 p = u_View * (u_Model * vec4(a_Position, 1.0));
     vec3 d = mat3(u_View) * (mat3(u_Model) * a_Direction);
     vec2 side = length(d.xy) > 1e-6 ? normalize(vec2(-d.y, d.x)) : vec2(0.0, 1.0);
-    p.xy += side * a_SideWidth.x * 0.5 * a_SideWidth.y * _WidthMultiplier * length(a_Direction);
+    float halfWidth = 0.5 * a_SideWidth.y * _WidthMultiplier * length(a_Direction);
+    vec4 centre = u_Projection * p;
+    float pixel = 2.0 * max(centre.w, 1e-6) / (abs(u_Projection[1][1]) * max(u_ViewportSize.y, 1.0));
+    float halfPixels = halfWidth / pixel;
+    float drawn = max(halfPixels, 0.5) + 0.5;
+    p.xy += side * a_SideWidth.x * drawn * pixel;
+    float eye = length(p.xyz);
+    if (eye > 1e-6) p.xyz *= max(1.0 - 2.0 * drawn * pixel / eye, 0.5);
     v_Uv = vec2(0.5 + 0.5 * a_SideWidth.x, 0.0);
-    v_Color = a_Color;
+    v_Color = a_Color * vec4(1.0, 1.0, 1.0, clamp(halfPixels * 2.0, 0.0, 1.0));
+    v_Side = a_SideWidth.x;
+    v_HalfPixels = drawn;
     gl_Position = u_Projection * p;
 }
 )";
@@ -112,24 +127,31 @@ void main() {
 const char* LINE_FRAGMENT = R"(#version 330 core
 in vec2 v_Uv;
 in vec4 v_Color;
+in float v_Side;
+in float v_HalfPixels;
 uniform vec4 _Color;
 out vec4 o_Color;
-void main() { o_Color = v_Color * _Color; }
+void main() {
+    float edge = clamp(v_HalfPixels * (1.0 - abs(v_Side)), 0.0, 1.0);
+    vec4 c = v_Color * _Color;
+    o_Color = vec4(c.rgb, c.a * edge);
+}
 )";
 
-// Pushes the surface out along its normals by the outline width (world units).
+// Widens the outline shell by the outline width (world units): its normals say which way and how far each
+// vertex moves, zero for those that stay.
 const char* OUTLINE_VERTEX = R"(#version 330 core
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 uniform mat4 u_Model;
 uniform mat4 u_View;
 uniform mat4 u_Projection;
-uniform mat3 u_NormalMatrix;
 uniform float _OutlineWidth;
 void main() {
     vec4 world = u_Model * vec4(a_Position, 1.0);
-    world.xyz += normalize(u_NormalMatrix * a_Normal) * _OutlineWidth;
-    gl_Position = u_Projection * u_View * world;
+    vec3 d = mat3(u_Model) * a_Normal;
+    if (dot(d, d) > 1e-20) world.xyz += normalize(d) * length(a_Normal) * _OutlineWidth;
+    gl_Position = u_Projection * (u_View * world);
 }
 )";
 
@@ -174,16 +196,20 @@ struct Library
         line.Vertex = LINE_VERTEX;
         line.Fragment = LINE_FRAGMENT;
         add(line);
-        // Marks the object's own pixels in the stencil so the fill only draws the rim around them.
-        ShaderSource mask{"OutlineMask", OUTLINE_VERTEX, OUTLINE_FRAGMENT, Material::QUEUE_TRANSPARENT + 100};
+        // Marks the object's own pixels in the stencil so the fill only draws the rim around them. It goes
+        // last of the opaque queues, before any fill (whose queue its owner may move into the transparent
+        // range), and after the object itself has drawn, for the depth test.
+        ShaderSource mask{"OutlineMask", OUTLINE_VERTEX, OUTLINE_FRAGMENT, Material::QUEUE_TRANSPARENT - 1};
         mask.DepthWrite = false;
         mask.ColorWrite = false;
         mask.StencilWrite = true;
+        mask.OutlineShell = true;
         add(mask);
         ShaderSource fill{"OutlineFill", OUTLINE_VERTEX, OUTLINE_FRAGMENT, Material::QUEUE_TRANSPARENT + 110,
                           BlendMode::Alpha};
         fill.DepthWrite = false;
         fill.StencilOutside = true;
+        fill.OutlineShell = true;
         add(fill);
     }
 };

@@ -3,9 +3,9 @@
 // always there; views register their own (a border shader reading a palette texture, say).
 //
 // Vertex inputs: 0 position, 1 normal, 2 uv, 3 uv2, 4 colour. Uniforms the backend sets: u_Model, u_View,
-// u_Projection, u_NormalMatrix (mat3), u_LightDirection (towards the light), u_LightColor, u_Ambient,
-// u_Time; and every material property under its own name ("_Color", "_MainTex", ...). A material float
-// "_ZTest" (a DepthTest value) overrides the shader's depth test.
+// u_Projection, u_NormalMatrix (mat3), u_LightDirection (towards the light), u_LightColor, u_Ambient, u_Time,
+// u_ViewportSize (pixels of the target); and every material property under its own name ("_Color",
+// "_MainTex", ...). A material float "_ZTest" (a DepthTest value) overrides the shader's depth test.
 #include "engine/render/Material.h"
 
 #include <string>
@@ -46,9 +46,11 @@ struct ShaderSource
     DepthTest Depth = DepthTest::LessEqual;
     bool DepthWrite = true;
     bool ColorWrite = true;
-    // Stencil: write 1 where drawn, or draw only where it is not 1 (outline silhouettes).
+    // Stencil: write 1 where drawn, or draw only where it is not 1 and then mark it (outline silhouettes).
     bool StencilWrite = false;
     bool StencilOutside = false;
+    // Draws the mesh's outline shell (Mesh::OutlineShell) in place of the mesh.
+    bool OutlineShell = false;
 };
 
 class ShaderLibrary

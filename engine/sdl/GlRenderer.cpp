@@ -12,6 +12,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldText.h"
 #include "engine/sdl/GlCanvasPainter.h"
+#include "engine/sdl/GlMeshBatch.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -94,6 +95,7 @@ GlRenderer::GlRenderer(Engine& engine) : _engine(engine)
 GlRenderer::~GlRenderer()
 {
     _canvas.reset();
+    _meshBatches.clear();
     for (auto& [name, p] : _programs)
         glDeleteProgram(p.Id);
     for (auto& [id, m] : _meshes)
@@ -180,6 +182,7 @@ GlRenderer::Program* GlRenderer::GetProgram(const std::string& name)
         p.LightColor = glGetUniformLocation(p.Id, "u_LightColor");
         p.Ambient = glGetUniformLocation(p.Id, "u_Ambient");
         p.Time = glGetUniformLocation(p.Id, "u_Time");
+        p.ViewportSize = glGetUniformLocation(p.Id, "u_ViewportSize");
     }
     if (it != _programs.end() && it->second.Id) glDeleteProgram(it->second.Id);
     auto& slot = _programs[name] = std::move(p);
@@ -331,8 +334,10 @@ void GlRenderer::ApplyState(const ShaderSource& s, const Material& m)
             }
             else
             {
+                // Marks what it drew too: where the widened shape folds over itself the see-through rim
+                // is blended once, not twice.
                 glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
-                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
             }
         }
     }
@@ -395,6 +400,51 @@ std::size_t GlRenderer::DrawBatch(std::size_t first, const glm::mat4& view, cons
     batch.MarkChanged();
     Draw(Upload(batch), 0, *head.Mat, glm::mat4(1.0f), view, projection, o);
     return end;
+}
+
+bool GlRenderer::Batchable(const render::DrawItem& item) const
+{
+    // Opaque only: the order of see-through draws matters, and a batch has one place in it.
+    if (item.Source->Kind() != RendererKind::Mesh || item.SubMesh != 0 ||
+        item.Queue >= Material::QUEUE_TRANSPARENT)
+        return false;
+    const auto& r = static_cast<const MeshRenderer&>(*item.Source);
+    if (!r.Batched || r.Materials.empty() || r.Materials[0].get() != item.Mat) return false;
+    const Mesh* mesh = r.GetMesh();
+    return mesh && mesh->SubMeshes.size() == 1;
+}
+
+void GlRenderer::DrawMeshBatch(std::size_t first, const Camera& camera, const glm::mat4& view,
+                               const glm::mat4& projection)
+{
+    const render::DrawItem& head = _items[first];
+    const Transform* space = head.Source->Transform().Parent();
+    const MeshBatchKey key{head.Mat, space, head.Queue};
+    std::unique_ptr<GlMeshBatch>& slot = _meshBatches[key];
+    if (!slot) slot = std::make_unique<GlMeshBatch>();
+    GlMeshBatch& batch = *slot;
+    batch.Begin(_frame);
+    const glm::mat4 spaceMatrix = space ? space->LocalToWorldMatrix() : glm::mat4(1.0f);
+    // Draw order within an opaque queue and sorting order does not show: gather the whole group.
+    for (std::size_t i = first; i < _items.size(); ++i)
+    {
+        const render::DrawItem& item = _items[i];
+        if (item.Queue != head.Queue || item.Source->SortingOrder != head.Source->SortingOrder) break;
+        if (_drawn[i] || item.Mat != head.Mat || !Batchable(item) ||
+            item.Source->Transform().Parent() != space)
+            continue;
+        _drawn[i] = 1;
+        const Mesh& mesh = *static_cast<MeshRenderer&>(*item.Source).GetMesh();
+        const glm::mat4 local =
+            space ? item.Source->Transform().LocalMatrix() : item.Source->Transform().LocalToWorldMatrix();
+        if (FacesAway(mesh, *item.Mat, spaceMatrix * local, camera)) continue;
+        batch.Add(mesh, local);
+    }
+    if (!batch.End()) return;
+    GpuMesh gpu;
+    gpu.Vao = batch.Vao();
+    gpu.SubMeshes = {{0, batch.IndexCount()}};
+    Draw(gpu, 0, *head.Mat, spaceMatrix, view, projection, DrawOverrides{});
 }
 
 const Transform* GlRenderer::LineSpace(std::size_t first, std::size_t end) const
@@ -506,8 +556,8 @@ void GlRenderer::SetUniforms(Program& program, const Material& material, const g
     glUniformMatrix4fv(p->View, 1, GL_FALSE, glm::value_ptr(view));
     glUniformMatrix4fv(p->Projection, 1, GL_FALSE, glm::value_ptr(projection));
     const Lighting& light = _engine.System<RenderSystem>().Light;
-    if (p->LightDirection >= 0)
-        glUniform3fv(p->LightDirection, 1, glm::value_ptr(glm::normalize(light.Direction)));
+    if (p->LightDirection >= 0) glUniform3fv(p->LightDirection, 1, glm::value_ptr(_lightDirection));
+    if (p->ViewportSize >= 0) glUniform2f(p->ViewportSize, _viewportSize.x, _viewportSize.y);
     if (p->LightColor >= 0) SetColor(p->LightColor, light.LightColor);
     if (p->Ambient >= 0) SetColor(p->Ambient, light.Ambient);
     if (p->Time >= 0) glUniform1f(p->Time, float(_engine.Time().Time));
@@ -580,7 +630,11 @@ void GlRenderer::DrawItem(const render::DrawItem& item, const Camera& camera, co
     {
         const Mesh* mesh = static_cast<MeshRenderer&>(r).GetMesh();
         if (FacesAway(*mesh, *item.Mat, world, camera)) break;
-        Draw(Upload(*mesh), item.SubMesh, *item.Mat, world, view, projection, o);
+        const Program* p = GetProgram(item.Mat->Shader);
+        if (p && p->Source.OutlineShell)
+            Draw(Upload(mesh->OutlineShell()), 0, *item.Mat, world, view, projection, o);
+        else
+            Draw(Upload(*mesh), item.SubMesh, *item.Mat, world, view, projection, o);
         break;
     }
     case RendererKind::Sprite:
@@ -641,14 +695,22 @@ void GlRenderer::DrawItem(const render::DrawItem& item, const Camera& camera, co
     }
 }
 
-void GlRenderer::EnsureTarget(Target& t, int width, int height)
+void GlRenderer::EnsureTarget(Target& t, int width, int height, int samples)
 {
     width = std::max(1, width);
     height = std::max(1, height);
-    if (t.Fbo && t.Width == width && t.Height == height) return;
+    if (samples > 1)
+    {
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        samples = std::min(samples, int(most));
+    }
+    if (samples <= 1) samples = 0;
+    if (t.Fbo && t.Width == width && t.Height == height && t.Samples == samples) return;
     ReleaseTarget(t);
     t.Width = width;
     t.Height = height;
+    t.Samples = samples;
     glGenFramebuffers(1, &t.Fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, t.Fbo);
     glGenTextures(1, &t.Color);
@@ -663,6 +725,27 @@ void GlRenderer::EnsureTarget(Target& t, int width, int height)
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.Depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         Log::Error(Format("Render buffer {0}x{1} is incomplete", width, height));
+    if (!samples) return;
+    glGenFramebuffers(1, &t.MsFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.MsFbo);
+    glGenRenderbuffers(1, &t.MsColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.MsColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.MsColor);
+    glGenRenderbuffers(1, &t.MsDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.MsDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.MsDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        // Draw without: rough edges beat no picture.
+        Log::Warning(
+            Format("Multisampled render buffer {0}x{1} ({2} samples) is incomplete", width, height, samples));
+        glDeleteFramebuffers(1, &t.MsFbo);
+        glDeleteRenderbuffers(1, &t.MsColor);
+        glDeleteRenderbuffers(1, &t.MsDepth);
+        t.MsFbo = t.MsColor = t.MsDepth = 0;
+    }
 }
 
 void GlRenderer::ReleaseTarget(Target& t)
@@ -670,6 +753,9 @@ void GlRenderer::ReleaseTarget(Target& t)
     if (t.Fbo) glDeleteFramebuffers(1, &t.Fbo);
     if (t.Color) glDeleteTextures(1, &t.Color);
     if (t.Depth) glDeleteRenderbuffers(1, &t.Depth);
+    if (t.MsFbo) glDeleteFramebuffers(1, &t.MsFbo);
+    if (t.MsColor) glDeleteRenderbuffers(1, &t.MsColor);
+    if (t.MsDepth) glDeleteRenderbuffers(1, &t.MsDepth);
     t = Target{};
 }
 
@@ -686,8 +772,12 @@ void GlRenderer::RenderCamera(Camera& camera)
         target = &_targets[camera.TargetTexture->Id()];
         EnsureTarget(*target, camera.TargetTexture->Width(), camera.TargetTexture->Height());
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, target->Fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->MsFbo ? target->MsFbo : target->Fbo);
     glViewport(0, 0, target->Width, target->Height);
+    _viewportSize = {float(target->Width), float(target->Height)};
+    const Lighting& light = _engine.System<RenderSystem>().Light;
+    _lightDirection = glm::normalize(light.FollowsCamera ? camera.Transform().Rotation() * light.Direction
+                                                         : light.Direction);
     // Listeners of the last camera may have changed materials.
     _last.Valid = false;
     if (camera.Clear != ClearFlags::Nothing)
@@ -708,6 +798,7 @@ void GlRenderer::RenderCamera(Camera& camera)
     const glm::mat4 view = camera.ViewMatrix();
     const glm::mat4 projection = camera.ProjectionMatrix();
     _engine.System<RenderSystem>().DrawList(camera, _items);
+    _drawn.assign(_items.size(), 0);
     // A software rasteriser starts on what it has been handed at a flush, while the rest is sent: the
     // opaque queues go ahead of the transparent ones, the scene ahead of the canvas.
     bool flushed = false;
@@ -718,9 +809,16 @@ void GlRenderer::RenderCamera(Camera& camera)
             glFlush();
             flushed = true;
         }
+        if (_drawn[i])
+        {
+            ++i;
+            continue;
+        }
         const RendererKind kind = _items[i].Source->Kind();
         if (kind == RendererKind::Line || kind == RendererKind::Sprite)
             i = DrawBatch(i, view, projection);
+        else if (Batchable(_items[i]))
+            DrawMeshBatch(i++, camera, view, projection);
         else
             DrawItem(_items[i++], camera, view, projection);
     }
@@ -741,7 +839,7 @@ void GlRenderer::Render()
     RenderSystem& rs = _engine.System<RenderSystem>();
     const int width = std::max(1, _engine.Screen().Width), height = std::max(1, _engine.Screen().Height);
     EnsureTarget(_scene, std::max(1, int(float(width) * rs.WidthScale() + 0.5f)),
-                 std::max(1, int(float(height) * rs.HeightScale() + 0.5f)));
+                 std::max(1, int(float(height) * rs.HeightScale() + 0.5f)), Multisamples);
     // GPU time by timer queries a few frames deep; a frame whose query slot is still busy goes untimed.
     bool timing = false;
     if (_timerQueries)
@@ -755,7 +853,7 @@ void GlRenderer::Render()
     _batchesUsed = 0;
     _state = StateCache{};
     glEnable(GL_DEPTH_TEST);
-    glBindFramebuffer(GL_FRAMEBUFFER, _scene.Fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _scene.MsFbo ? _scene.MsFbo : _scene.Fbo);
     glViewport(0, 0, _scene.Width, _scene.Height);
     const std::vector<Camera*> cameras = rs.Cameras();
     if (cameras.empty())
@@ -771,6 +869,14 @@ void GlRenderer::Render()
     }
     glDisable(GL_STENCIL_TEST);
     _state = StateCache{};
+    if (_scene.MsFbo)
+    {
+        // The interface is drawn after the resolve: its edges are smooth already.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.MsFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _scene.Fbo);
+        glBlitFramebuffer(0, 0, _scene.Width, _scene.Height, 0, 0, _scene.Width, _scene.Height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, _scene.Fbo);
     glViewport(0, 0, _scene.Width, _scene.Height);
     glFlush();
@@ -836,6 +942,8 @@ void GlRenderer::Evict()
         else
             ++it;
     }
+    std::erase_if(_meshBatches, [this](const auto& entry)
+                  { return _frame - entry.second->LastUsed() > EVICT_AFTER_FRAMES; });
     for (auto it = _textures.begin(); it != _textures.end();)
     {
         if (_frame - it->second.LastUsed > EVICT_AFTER_FRAMES)

@@ -40,6 +40,7 @@ class Renderer;
 namespace engine::sdl
 {
 class GlCanvasPainter;
+class GlMeshBatch;
 
 class GlRenderer : public render::IRenderBackend
 {
@@ -89,6 +90,9 @@ public:
         std::size_t Triangles = 0;
     };
     bool CountDraws = false;
+    // Samples per pixel of the scene buffer (smooth edges); 0 or 1 draws without, and the driver's limit
+    // caps it. Cameras that draw into textures never multisample.
+    int Multisamples = 4;
     const std::map<std::string, DrawCount>& DrawCounts() const { return _drawCounts; }
     // Compiles and links; logs the driver's reason and gives 0 when either fails.
     static GLuint LinkProgram(const std::string& vertex, const std::string& fragment,
@@ -108,7 +112,7 @@ private:
         render::ShaderSource Source;
         std::vector<Uniform> MaterialUniforms;
         GLint Model = -1, View = -1, Projection = -1, NormalMatrix = -1, LightDirection = -1, LightColor = -1,
-              Ambient = -1, Time = -1;
+              Ambient = -1, Time = -1, ViewportSize = -1;
     };
     struct GpuTexture
     {
@@ -119,7 +123,9 @@ private:
     struct Target
     {
         GLuint Fbo = 0, Color = 0, Depth = 0;
-        int Width = 0, Height = 0;
+        // Drawn into when multisampled, then resolved into Color.
+        GLuint MsFbo = 0, MsColor = 0, MsDepth = 0;
+        int Width = 0, Height = 0, Samples = 0;
     };
 
     void BeginFrame();
@@ -132,6 +138,11 @@ private:
                    const render::Camera& camera);
     // Merges a run of line or sprite draws that draw alike into one mesh; returns one past the run.
     std::size_t DrawBatch(std::size_t first, const glm::mat4& view, const glm::mat4& projection);
+    // Draws the batched mesh renderers of the item's queue and sorting order that share its material and
+    // parent, in one call, and marks them drawn.
+    void DrawMeshBatch(std::size_t first, const render::Camera& camera, const glm::mat4& view,
+                       const glm::mat4& projection);
+    bool Batchable(const render::DrawItem& item) const;
     // What a line batch was built from; while it holds, the batch is drawn again as it is.
     struct BatchKey
     {
@@ -154,7 +165,7 @@ private:
     // Render state, view, light, time and the material's uniforms and textures.
     void SetUniforms(Program& program, const render::Material& material, const glm::mat4& view,
                      const glm::mat4& projection, const DrawOverrides& overrides);
-    void EnsureTarget(Target& t, int width, int height);
+    void EnsureTarget(Target& t, int width, int height, int samples = 0);
     void ReleaseTarget(Target& t);
     void ReadTimings();
     void Evict();
@@ -168,6 +179,24 @@ private:
     std::unordered_map<const render::FontAtlas*, GpuTexture> _atlases;
     std::unordered_map<std::uint64_t, Target> _targets;
     std::vector<render::DrawItem> _items;
+    // Items drawn already by a mesh batch this camera.
+    std::vector<char> _drawn;
+    struct MeshBatchKey
+    {
+        const render::Material* Mat = nullptr;
+        const Transform* Space = nullptr;
+        int Queue = 0;
+        bool operator==(const MeshBatchKey&) const = default;
+    };
+    struct MeshBatchHash
+    {
+        std::size_t operator()(const MeshBatchKey& k) const
+        {
+            return std::hash<const void*>()(k.Mat) ^ (std::hash<const void*>()(k.Space) << 1) ^
+                   std::hash<int>()(k.Queue);
+        }
+    };
+    std::unordered_map<MeshBatchKey, std::unique_ptr<GlMeshBatch>, MeshBatchHash> _meshBatches;
     std::unique_ptr<GlCanvasPainter> _canvas;
     std::unique_ptr<render::Mesh> _quadMesh;
     std::unique_ptr<render::Mesh> _particleMesh;
@@ -188,6 +217,9 @@ private:
     int _queryIndex = 0;
     bool _timerQueries = false;
     GLuint _currentProgram = 0;
+    // Towards the light in the world, for the camera being drawn; and the size of the target drawn into.
+    glm::vec3 _lightDirection{0.0f, 0.0f, -1.0f};
+    glm::vec2 _viewportSize{1.0f};
     // The last draw's program and uniforms; anything else drawing in between clears Valid.
     struct LastDraw
     {

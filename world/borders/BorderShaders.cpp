@@ -33,6 +33,7 @@ uniform vec4 _BaseColor;
 uniform float _Fade;
 uniform float _FullLine;
 uniform float _Lit;
+uniform float _PlainLand;
 uniform vec3 u_LightDirection;
 uniform vec4 u_LightColor;
 uniform vec4 u_Ambient;
@@ -40,7 +41,7 @@ out vec4 o_Color;
 void main() {
     int width = textureSize(_CountryColor, 0).x;
     vec4 owner = texelFetch(_CountryColor, ivec2(clamp(v_Index, 0, width - 1), 0), 0);
-    float fade = _FullLine > 0.5 ? 1.0 : clamp(_Fade, 0.0, 1.0);
+    float fade = _FullLine > 0.5 ? 1.0 : clamp(_Fade, 0.0, 1.0) * (1.0 - clamp(_PlainLand, 0.0, 1.0));
     vec3 albedo = mix(_BaseColor.rgb, owner.rgb, fade);
     float diffuse = max(dot(normalize(v_Normal), u_LightDirection), 0.0);
     vec3 lit = albedo * (u_Ambient.rgb + u_LightColor.rgb * diffuse);

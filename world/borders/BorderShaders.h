@@ -5,7 +5,9 @@
 // filtering: uv2.x = i / n lies on the left edge of texel i, where rounding would pick texel i - 1, so
 // the index is int(uv2.x * width + 0.5), computed per vertex and passed flat. The fade property is
 // clamped to [0, 1] and mixes the land's "_BaseColor" with the owner's colour; "_FullLine" = 1 shows
-// the owner's colour at full strength (picking a country). "_Lit" = 0 drops the lighting.
+// the owner's colour at full strength (picking a country). "_PlainLand" (0 to 1) keeps that share of the
+// land colour outside picking, so the country lines carry the colours: the style without filled borders.
+// "_Lit" = 0 drops the lighting.
 // "Globkins/Invisible": draws nothing; the border objects stay pickable through their colliders.
 #include <string>
 

@@ -161,6 +161,8 @@ void MeshImporterComponent::Load(PlanetSystem* planet)
             auto* renderer = object->GetComponent<engine::render::MeshRenderer>();
             if (!renderer) renderer = object->AddComponent<engine::render::MeshRenderer>();
             renderer->Materials = {planet->BorderMaterial};
+            // Hundreds of small fills of one material: the window draws them in a few calls.
+            renderer->Batched = true;
             if (_createPhysics && !object->GetComponent<engine::MeshCollider>())
                 object->AddComponent<engine::MeshCollider>();
             group->SubloadInit({renderer});
