@@ -1,13 +1,12 @@
 // The window's shortcuts must not change the picture: a mesh showing only its back is skipped only where
-// back faces are culled anyway, and a merged run of lines is drawn anew whenever a line or its parent moves.
+// back faces are culled anyway, a merged run of lines is drawn anew whenever a line or its parent moves,
+// and batched meshes still switch off, recolour and move one by one.
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderLibrary.h"
-#include "engine/sdl/GlRenderer.h"
-#include "engine/sdl/SdlWindow.h"
-#include "engine/testing/TestEngine.h"
+#include "engine/sdl/tests/SmallScene.h"
 
 #include <gtest/gtest.h>
 
@@ -18,61 +17,9 @@ using namespace engine::render;
 
 namespace
 {
-constexpr int WIDTH = 120;
-constexpr int HEIGHT = 120;
-const Color BACKGROUND(0.1f, 0.15f, 0.25f);
-
-struct RenderDrawSavings : ::testing::Test
-{
-    void SetUp() override
-    {
-        try
-        {
-            Window = std::make_unique<sdl::SdlWindow>(*E, "Draw savings test", WIDTH, HEIGHT);
-        }
-        catch (const sdl::WindowError& e)
-        {
-            GTEST_SKIP() << "no window: " << e.what();
-        }
-        Gl = std::make_unique<sdl::GlRenderer>(*E);
-        Gl->CountDraws = true;
-        GameObject* cam = E->CreateObject("Camera");
-        cam->Transform().SetPosition({0, 0, -6});
-        auto* camera = cam->AddComponent<Camera>();
-        camera->BackgroundColor = BACKGROUND;
-        camera->FieldOfView = 50;
-    }
-    void TearDown() override
-    {
-        E->Shutdown();
-        Gl.reset();
-        Window.reset();
-    }
-
-    // Red, green and blue of a pixel, y from the top.
-    glm::ivec3 PixelAt(int x, int y)
-    {
-        const std::string shot = (E.Data.Path() / "shot.png").string();
-        EXPECT_TRUE(Gl->SaveScreenshot(shot));
-        const Color c = Texture::LoadPng(shot).GetPixel(x, y);
-        return glm::ivec3(glm::round(glm::vec3(c.r, c.g, c.b) * 255.0f));
-    }
-    bool IsBackground(int x, int y)
-    {
-        const glm::ivec3 p = PixelAt(x, y),
-                         b = glm::round(glm::vec3(BACKGROUND.r, BACKGROUND.g, BACKGROUND.b) * 255.0f);
-        return glm::all(glm::lessThanEqual(glm::abs(p - b), glm::ivec3(2)));
-    }
-    std::size_t DrawsOf(const std::string& material) const
-    {
-        auto it = Gl->DrawCounts().find(material);
-        return it == Gl->DrawCounts().end() ? 0 : it->second.DrawCalls;
-    }
-
-    engine::testing::TestEngine E;
-    std::unique_ptr<sdl::SdlWindow> Window;
-    std::unique_ptr<sdl::GlRenderer> Gl;
-};
+using RenderDrawSavings = sdl::testing::SmallScene;
+using sdl::testing::HEIGHT;
+using sdl::testing::WIDTH;
 
 // A square in the xy plane at the origin whose front (counter-clockwise) faces the camera at -z.
 std::shared_ptr<Mesh> Square()
@@ -161,5 +108,56 @@ TEST_F(RenderDrawSavings, MergedLinesFollowTheirParentTheirPointsAndTheirWidth)
     lines[1]->WidthMultiplier = 8;
     E.Frames(1);
     EXPECT_FALSE(IsBackground(moved, besideUpper)) << "the wider line reaches beside itself";
+}
+
+TEST_F(RenderDrawSavings, BatchedMeshesDrawInOneCallAndStillSwitchRecolourAndMoveOneByOne)
+{
+    // Four small squares in a row under one parent, coloured per vertex, one material.
+    GameObject* parent = E->CreateObject("Regions");
+    auto material = std::make_shared<Material>("Unlit", "Regions");
+    std::vector<MeshRenderer*> squares;
+    std::vector<std::shared_ptr<Mesh>> meshes;
+    for (int i = 0; i < 4; ++i)
+    {
+        GameObject* o = E->CreateObject("Region", parent);
+        o->Transform().SetPosition({1.5f - float(i), 0, 0});
+        auto mesh = Square();
+        for (auto& p : mesh->Positions)
+            p *= 0.4f;
+        mesh->Colors.assign(4, glm::vec4(0, 1, 0, 1));
+        o->AddComponent<MeshFilter>()->SharedMesh = mesh;
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->Materials = {material};
+        r->Batched = true;
+        squares.push_back(r);
+        meshes.push_back(mesh);
+    }
+    // The camera looks along +z, so world x grows to the left.
+    const float half = 6 * std::tan(glm::radians(25.0f));
+    auto column = [&](float x) { return int(float(WIDTH) * 0.5f * (1 - x / half)); };
+    const int middle = HEIGHT / 2;
+    E.Frames(1);
+    EXPECT_EQ(DrawsOf("Regions"), 1u) << "four squares in one draw";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(PixelAt(column(1.5f - float(i)), middle), glm::ivec3(0, 255, 0)) << "square " << i;
+
+    squares[1]->SetEnabled(false);
+    meshes[2]->Colors.assign(4, glm::vec4(1, 0, 0, 1));
+    meshes[2]->MarkChanged();
+    E.Frames(1);
+    EXPECT_TRUE(IsBackground(column(0.5f), middle)) << "a square switched off is not drawn";
+    EXPECT_EQ(PixelAt(column(-0.5f), middle), glm::ivec3(255, 0, 0)) << "a recoloured square shows it";
+    EXPECT_EQ(PixelAt(column(1.5f), middle), glm::ivec3(0, 255, 0)) << "the others keep theirs";
+    EXPECT_EQ(DrawsOf("Regions"), 2u);
+
+    squares[1]->SetEnabled(true);
+    squares[3]->Transform().SetPosition({-2.5f, 0, 0});
+    parent->Transform().SetPosition({0, 1, 0});
+    E.Frames(1);
+    const int upper = int(float(HEIGHT) * 0.5f * (1 - 1 / half));
+    EXPECT_EQ(PixelAt(column(0.5f), upper), glm::ivec3(0, 255, 0)) << "switched on again, with its parent";
+    EXPECT_TRUE(IsBackground(column(-1.5f), upper)) << "the moved square left its place";
+    EXPECT_EQ(PixelAt(column(-2.5f), upper), glm::ivec3(0, 255, 0)) << "and shows where it went";
+    EXPECT_TRUE(IsBackground(column(0.5f), middle)) << "nothing is left where the parent was";
 }
 } // namespace
