@@ -90,6 +90,18 @@ GlRenderer::GlRenderer(Engine& engine) : _engine(engine)
     if (_timerQueries) glGenQueries(QUERIES, _queries.data());
     _onBeforeFrame = engine.OnBeforeFrame.Subscribe([this] { BeginFrame(); });
     _onRender = engine.OnRender.Subscribe([this] { Render(); });
+    // A graphics card smooths the edges for next to nothing; a software rasteriser would pay double.
+    if (!IsSoftwareRasteriser()) Multisamples = 4;
+}
+
+bool GlRenderer::IsSoftwareRasteriser()
+{
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) return true;
+    const std::string renderer = name;
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+        if (renderer.find(soft) != std::string::npos) return true;
+    return false;
 }
 
 GlRenderer::~GlRenderer()

@@ -91,9 +91,11 @@ public:
     };
     bool CountDraws = false;
     // Samples per pixel of the scene buffer (smooth edges); 0 or 1 draws without, and the driver's limit
-    // caps it. Cameras that draw into textures never multisample. Off by default: four samples double the
-    // frame's work on a software rasteriser.
+    // caps it. Cameras that draw into textures never multisample. Four on a graphics card, off on a
+    // software rasteriser, where four samples double the frame's work.
     int Multisamples = 0;
+    // The driver draws on the processor (Mesa's llvmpipe and the like).
+    static bool IsSoftwareRasteriser();
     const std::map<std::string, DrawCount>& DrawCounts() const { return _drawCounts; }
     // Compiles and links; logs the driver's reason and gives 0 when either fails.
     static GLuint LinkProgram(const std::string& vertex, const std::string& fragment,
