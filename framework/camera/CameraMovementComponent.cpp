@@ -120,6 +120,10 @@ void CameraMovementComponent::Update(float dt, CameraController* cameraSystem)
     engine::Transform& rig = cameraSystem->Transform();
     engine::render::Camera& lens = cameraSystem->Camera();
     const engine::Input& input = engine::Input::Current();
+    // A minimised or zero-sized window has no shape to fit: what depends on it keeps its last value,
+    // so the pose never takes in an infinity.
+    const auto& screen = cameraSystem->GetEngine().Screen();
+    const bool hasScreen = screen.Width > 0 && screen.Height > 0;
 
     // 1-2: drag, or a pinch that zooms without turning
     const glm::vec3 p = PointerInRig();
@@ -150,7 +154,8 @@ void CameraMovementComponent::Update(float dt, CameraController* cameraSystem)
         _cameraSystem->GetEntityComponent<CameraParameters>()->CameraCurve();
     const float a = marker->GetDeltaAngle(lens, Target(), _startAdapterPoint->Transform());
     const float w = curves.YRotationOffsetCurve.Evaluate(_currentZoom);
-    _yRotationOffset += (a * (1 - _currentZoom) * w - _yRotationOffset) * Clamp01(_offsetSpeed * dt);
+    if (hasScreen && std::isfinite(a))
+        _yRotationOffset += (a * (1 - _currentZoom) * w - _yRotationOffset) * Clamp01(_offsetSpeed * dt);
 
     // 6: angles
     _angleX += _sensetivity * dt * (InputSystem::GetAxis("Vertical") - _mouseVector.y);
@@ -171,9 +176,11 @@ void CameraMovementComponent::Update(float dt, CameraController* cameraSystem)
     const float t = pose.XRotationCurve.Evaluate(_currentZoom);
     const float f = pose.FOVCurve.Evaluate(_currentZoom);
     const float s = pose.OrthoSizeCurve.Evaluate(_currentZoom);
-    const auto& screen = cameraSystem->GetEngine().Screen();
-    const float k = _defaultAcpectRatio / (float(screen.Height) / float(screen.Width));
-    lens.Transform().SetLocalPosition(_startCameraPosition + glm::vec3(0, h * k, 0));
+    if (hasScreen)
+    {
+        const float k = _defaultAcpectRatio / (float(screen.Height) / float(screen.Width));
+        lens.Transform().SetLocalPosition(_startCameraPosition + glm::vec3(0, h * k, 0));
+    }
     const glm::vec3 tilt = lens.Orthographic ? glm::vec3(0.f) : glm::vec3(-t, 0, 0);
     _pivot->Transform().SetLocalEulerAngles(tilt + _customCameraOffset.PivotRotationOffset);
     lens.FieldOfView += (f - lens.FieldOfView) * Clamp01(_speedTargeting * dt * 1.5f);

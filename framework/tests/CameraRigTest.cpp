@@ -301,3 +301,45 @@ TEST(CameraSubload, ObjectsEnterStayAndLeaveOnce)
     EXPECT_EQ(objects[0]->Calls.size(), 5u);
     EXPECT_EQ(subload->LastObjects().size(), 1u);
 }
+
+TEST(CameraRig, FlightTowardThePlanetsCentreAimsAtYawAndPitchZeroPlusTheOffset)
+{
+    Rig rig;
+    rig.W.Start();
+    rig.Movement->SetCurrentAngle({10, 20});
+    rig.Animation->SetOffset({3, 4});
+    bool arrived = false;
+    rig.Animation->ShowPoint(rig.Planet->Transform().Position(), -1, [&] { arrived = true; });
+    for (int i = 0; i < 600 && !arrived; ++i)
+        rig.W.E.Frames(1);
+    ASSERT_TRUE(arrived);
+    EXPECT_NEAR(rig.Movement->CurrentAngle().x, 3, 1e-3);
+    EXPECT_NEAR(rig.Movement->CurrentAngle().y, 4, 1e-3);
+}
+
+TEST(CameraRig, AZeroSizedScreenLeavesThePoseIntact)
+{
+    for (glm::ivec2 size : {glm::ivec2(540, 0), glm::ivec2(0, 960), glm::ivec2(0, 0)})
+    {
+        Rig rig;
+        rig.W.Start();
+        rig.W.E.Frames(1);
+        rig.Step(30);
+        const glm::vec3 position = rig.Controller->Transform().Position();
+        auto& screen = rig.W.E->Screen();
+        screen.Width = size.x;
+        screen.Height = size.y;
+        rig.Step(5);
+        screen.Width = 540;
+        screen.Height = 960;
+        rig.Step(30);
+        const glm::vec3 camera = rig.Controller->Camera().Transform().Position();
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_TRUE(std::isfinite(camera[i])) << size.x << "x" << size.y;
+            EXPECT_NEAR(rig.Controller->Transform().Position()[i], position[i], 1e-3)
+                << size.x << "x" << size.y;
+        }
+        EXPECT_TRUE(std::isfinite(rig.Movement->PitchOffset()));
+    }
+}
