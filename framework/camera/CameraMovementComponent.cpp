@@ -39,6 +39,8 @@ void CameraMovementComponent::BindFields(engine::FieldReader& r)
     r.Field("_speedTargeting", _speedTargeting);
     r.Field("_inertia", _inertia);
     r.Field("_offsetSpeed", _offsetSpeed);
+    r.Field("_keySpeed", _keySpeed);
+    r.Field("_keyRamp", _keyRamp);
     r.Field("_customCameraOffset", _customCameraOffset);
     r.Field("_zoomPanel", _zoomPanel);
 }
@@ -158,8 +160,13 @@ void CameraMovementComponent::Update(float dt, CameraController* cameraSystem)
         _yRotationOffset += (a * (1 - _currentZoom) * w - _yRotationOffset) * Clamp01(_offsetSpeed * dt);
 
     // 6: angles
-    _angleX += _sensetivity * dt * (InputSystem::GetAxis("Vertical") - _mouseVector.y);
-    _angleY -= _sensetivity * dt * (InputSystem::GetAxis("Horizontal") - _mouseVector.x);
+    // The keys ease in and out at their own speed: the drag's factor would spin the globe at several
+    // hundred degrees a second. The screen's right is the rig's -x, so the drag's x comes mirrored
+    // already and the keys' must be turned round to show what lies to the right.
+    const glm::vec2 keys(InputSystem::GetAxis("Horizontal"), InputSystem::GetAxis("Vertical"));
+    _keyTurn += (keys - _keyTurn) * Clamp01(_keyRamp * dt);
+    _angleX += dt * (_keySpeed * _keyTurn.y - _sensetivity * _mouseVector.y);
+    _angleY += dt * (_keySpeed * _keyTurn.x + _sensetivity * _mouseVector.x);
     _angleX = std::clamp(_angleX, -90.f, 90.f);
     _angleY -= std::floor(_angleY / 360.f) * 360.f;
     _angleY = std::clamp(_angleY, 0.f, 360.f);
