@@ -200,12 +200,13 @@ void Input::Apply(const Raw& raw)
     case RawKind::Key:
     {
         KeyState& k = _keys[static_cast<std::size_t>(raw.Id)];
+        // A press made while a field has the keys stays the field's, its release included: cleared
+        // on release, the latch it left would reach the next fixed step that reads the key.
         if (raw.Down && !k.Held)
         {
             k.PressPending = true;
             k.Typed = _textFocus;
         }
-        if (!raw.Down) k.Typed = false;
         k.Held = raw.Down;
         break;
     }

@@ -168,7 +168,7 @@ private:
         long long DownFrame = -1;
         bool Latched = false;
         long long ReadStep = -1;
-        bool Typed = false; // pressed while a text field had the keys
+        bool Typed = false; // the last press came while a text field had the keys
     };
     struct Pinch
     {

@@ -213,6 +213,8 @@ TEST_F(ScenarioCameraInput, KeysTypedIntoTheNameFieldGoToTheFieldOnly)
     E.Seconds(0.5);
     In().FeedKey(KeyCode::RightArrow, false);
     EXPECT_GT(std::fabs(Movement->CurrentAngle().y - angle.y), 5.f);
+    EXPECT_FLOAT_EQ(Movement->TargetZoom(), zoom);
+    EXPECT_EQ(Rig->Camera().Orthographic, ortho) << "the V typed into the field reached the camera later";
 }
 
 TEST_F(ScenarioCameraInput, ALongCountryNameStaysInsideItsField)

@@ -1,3 +1,4 @@
+#include "engine/testing/Probe.h"
 #include "engine/testing/TestEngine.h"
 #include "engine/testing/UiFixture.h"
 #include "engine/ui/Button.h"
@@ -243,6 +244,10 @@ TEST_F(CanvasInputFixture, AFocusedFieldTakesTheKeysFromTheGame)
         in.FeedKey(key, down);
         E.Frames(1);
     };
+    // The camera reads its view key in fixed steps, where a press waits to be read.
+    int fixedV = 0;
+    E->CreateObject("Probe")->AddComponent<engine::testing::Probe>()->OnFixedUpdate = [&]
+    { fixedV += in.GetKeyDown(KeyCode::V) ? 1 : 0; };
 
     press(KeyCode::W, true);
     ASSERT_TRUE(in.GetKey(KeyCode::W));
@@ -272,6 +277,8 @@ TEST_F(CanvasInputFixture, AFocusedFieldTakesTheKeysFromTheGame)
     press(KeyCode::D, true);
     EXPECT_TRUE(in.GetKey(KeyCode::D));
     EXPECT_EQ(in.GetAxis("Horizontal"), 1.f);
+    E.Frames(3);
+    EXPECT_EQ(fixedV, 0) << "the V typed into the field reached the game later";
 
     // A field switched off mid-edit hands the keys back too.
     press(KeyCode::Return, false);
@@ -280,4 +287,5 @@ TEST_F(CanvasInputFixture, AFocusedFieldTakesTheKeysFromTheGame)
     o->SetActive(false);
     press(KeyCode::V, true);
     EXPECT_TRUE(in.GetKey(KeyCode::V));
+    EXPECT_EQ(fixedV, 1);
 }
