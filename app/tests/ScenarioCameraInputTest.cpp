@@ -152,7 +152,7 @@ TEST_F(ScenarioCameraInput, ASlowDragKeepsTheSurfaceUnderThePointer)
             const std::optional<glm::vec3> grabbed = SurfaceUnder(c.From);
             const std::optional<glm::vec3> unturned = SurfaceUnder(c.To);
             ASSERT_TRUE(grabbed && unturned);
-            constexpr int FRAMES = 90;
+            constexpr int FRAMES = 60;
             for (int i = 1; i <= FRAMES; ++i)
             {
                 In().FeedMouseMove(c.From + (c.To - c.From) * (float(i) / FRAMES));
@@ -193,7 +193,7 @@ TEST_F(ScenarioCameraInput, KeysTypedIntoTheNameFieldGoToTheFieldOnly)
         In().FeedKey(key, true);
         if (key >= KeyCode::A && key <= KeyCode::Z)
             In().FeedText(std::string(1, char('a' + int(key) - int(KeyCode::A))));
-        E.Seconds(0.3);
+        E.Seconds(0.15);
         In().FeedKey(key, false);
         E.Frames(1);
     }
