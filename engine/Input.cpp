@@ -200,7 +200,13 @@ void Input::Apply(const Raw& raw)
     case RawKind::Key:
     {
         KeyState& k = _keys[static_cast<std::size_t>(raw.Id)];
-        if (raw.Down && !k.Held) k.PressPending = true;
+        // A press made while a field has the keys stays the field's, its release included: cleared
+        // on release, the latch it left would reach the next fixed step that reads the key.
+        if (raw.Down && !k.Held)
+        {
+            k.PressPending = true;
+            k.Typed = _textFocus;
+        }
         k.Held = raw.Down;
         break;
     }
@@ -261,13 +267,28 @@ void Input::EndPinch()
     Pointer(PointerEventKind::Up, WHEEL_POINTER, _pinch.Center, true);
 }
 
-bool Input::GetKey(KeyCode key) const
+bool Input::SeenByGame(KeyCode key) const
 {
     const auto i = static_cast<std::size_t>(key);
-    return i < _keys.size() && _keys[i].Held;
+    return i < _keys.size() && !_textFocus && !_keys[i].Typed;
+}
+
+bool Input::GetKey(KeyCode key) const
+{
+    return SeenByGame(key) && _keys[static_cast<std::size_t>(key)].Held;
 }
 
 bool Input::GetKeyDown(KeyCode key)
+{
+    return SeenByGame(key) && KeyDown(key);
+}
+
+bool Input::GetTextKeyDown(KeyCode key)
+{
+    return _textFocus && KeyDown(key);
+}
+
+bool Input::KeyDown(KeyCode key)
 {
     const auto i = static_cast<std::size_t>(key);
     if (i >= _keys.size()) return false;

@@ -111,10 +111,17 @@ public:
 
     // Keys. A press is seen by GetKeyDown during the frame it arrives, and in fixed steps from the
     // first fixed step that reads it through the end of that step, even when that is frames later.
+    // While a text field has the keys these see nothing, and a key pressed then stays unseen until
+    // it is let go: what is typed goes to the field only.
     bool GetKey(KeyCode key) const;
     bool GetKeyDown(KeyCode key);
     // "Horizontal" (left/right arrows, A/D) and "Vertical" (up/down arrows, W/S), -1..1.
     float GetAxis(std::string_view name) const;
+
+    // The focused text field takes the keys (the interface sets this) and reads its editing keys here.
+    void SetTextFocus(bool focused) { _textFocus = focused; }
+    bool TextFocus() const { return _textFocus; }
+    bool GetTextKeyDown(KeyCode key);
 
     bool GetMouseButton(MouseButton button) const { return _buttons[static_cast<int>(button)]; }
     glm::vec2 MousePosition() const { return _mouse; }
@@ -161,6 +168,7 @@ private:
         long long DownFrame = -1;
         bool Latched = false;
         long long ReadStep = -1;
+        bool Typed = false; // the last press came while a text field had the keys
     };
     struct Pinch
     {
@@ -180,6 +188,8 @@ private:
     bool RealPressInProgress() const;
     float PinchDistance() const;
     void EndPinch();
+    bool KeyDown(KeyCode key);
+    bool SeenByGame(KeyCode key) const;
 
     Engine& _engine;
     ScopedConnection _frame;
@@ -192,5 +202,6 @@ private:
     std::string _typed;
     std::vector<PointerEvent> _pointerEvents;
     long long _frameNumber = 0; // the frame this input belongs to
+    bool _textFocus = false;
 };
 } // namespace engine

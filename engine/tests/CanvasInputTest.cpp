@@ -1,3 +1,4 @@
+#include "engine/testing/Probe.h"
 #include "engine/testing/TestEngine.h"
 #include "engine/testing/UiFixture.h"
 #include "engine/ui/Button.h"
@@ -27,7 +28,8 @@ struct CanvasInputFixture : ::testing::Test
     {
         engine::GameObject* area = Ui.Panel("Area", {0, 0}, {540, 960});
         auto* t = area->AddComponent<EventTrigger>();
-        t->AddEntry(EventTriggerType::PointerDown).Callback += [this](auto&) { AreaEvents.push_back("down"); };
+        t->AddEntry(EventTriggerType::PointerDown).Callback +=
+            [this](auto&) { AreaEvents.push_back("down"); };
         t->AddEntry(EventTriggerType::PointerUp).Callback += [this](auto&) { AreaEvents.push_back("up"); };
         return area;
     }
@@ -229,4 +231,61 @@ TEST_F(CanvasInputFixture, ScrollViewTakesDragsFromItsButtonsAndStaysInBounds)
     // A tap on the item is still a click.
     Ui.Tap({100, 50});
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(CanvasInputFixture, AFocusedFieldTakesTheKeysFromTheGame)
+{
+    using engine::KeyCode;
+    engine::GameObject* o = Ui.Panel("Field", {0, 0}, {300, 50});
+    auto* field = o->AddComponent<InputField>();
+    engine::Input& in = Ui.In();
+    auto press = [&](KeyCode key, bool down)
+    {
+        in.FeedKey(key, down);
+        E.Frames(1);
+    };
+    // The camera reads its view key in fixed steps, where a press waits to be read.
+    int fixedV = 0;
+    E->CreateObject("Probe")->AddComponent<engine::testing::Probe>()->OnFixedUpdate = [&]
+    { fixedV += in.GetKeyDown(KeyCode::V) ? 1 : 0; };
+
+    press(KeyCode::W, true);
+    ASSERT_TRUE(in.GetKey(KeyCode::W));
+    Ui.Tap({10, 10});
+    ASSERT_TRUE(field->IsFocused());
+    // Held from before, but the field has the keys now.
+    EXPECT_FALSE(in.GetKey(KeyCode::W));
+    EXPECT_EQ(in.GetAxis("Vertical"), 0.f);
+    press(KeyCode::W, false);
+
+    press(KeyCode::D, true);
+    press(KeyCode::V, true);
+    EXPECT_FALSE(in.GetKeyDown(KeyCode::V));
+    EXPECT_FALSE(in.GetKey(KeyCode::D));
+    EXPECT_EQ(in.GetAxis("Horizontal"), 0.f);
+    press(KeyCode::V, false);
+
+    // Return ends the edit without reaching the game; D, pressed while typing, stays the field's
+    // until it is let go.
+    in.FeedKey(KeyCode::Return, true);
+    E.Frames(1);
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_FALSE(in.GetKeyDown(KeyCode::Return));
+    EXPECT_FALSE(in.GetKey(KeyCode::Return));
+    EXPECT_FALSE(in.GetKey(KeyCode::D));
+    press(KeyCode::D, false);
+    press(KeyCode::D, true);
+    EXPECT_TRUE(in.GetKey(KeyCode::D));
+    EXPECT_EQ(in.GetAxis("Horizontal"), 1.f);
+    E.Frames(3);
+    EXPECT_EQ(fixedV, 0) << "the V typed into the field reached the game later";
+
+    // A field switched off mid-edit hands the keys back too.
+    press(KeyCode::Return, false);
+    Ui.Tap({10, 10});
+    ASSERT_TRUE(field->IsFocused());
+    o->SetActive(false);
+    press(KeyCode::V, true);
+    EXPECT_TRUE(in.GetKey(KeyCode::V));
+    EXPECT_EQ(fixedV, 1);
 }

@@ -54,12 +54,35 @@ void Canvas::Layout()
     _nodes.clear();
     _graphics.clear();
     _scale = ScaleFactor();
-    const ScreenState& screen = GetEngine().Screen();
     const Rect full = CanvasRect();
-    _safeArea = {screen.SafeLeft / _scale, screen.SafeTop / _scale,
-                 full.Width - (screen.SafeLeft + screen.SafeRight) / _scale,
-                 full.Height - (screen.SafeTop + screen.SafeBottom) / _scale};
+    _safeArea = SafeAreaRect();
     if (Owner().ActiveInHierarchy()) Walk(Owner(), full, full, 1.f, true, true);
+}
+
+Rect Canvas::SafeAreaRect() const
+{
+    const ScreenState& screen = GetEngine().Screen();
+    const float s = ScaleFactor();
+    const Rect full = CanvasRect();
+    return {screen.SafeLeft / s, screen.SafeTop / s, full.Width - (screen.SafeLeft + screen.SafeRight) / s,
+            full.Height - (screen.SafeTop + screen.SafeBottom) / s};
+}
+
+Rect Canvas::PlaceNow(const GameObject& object) const
+{
+    std::vector<const GameObject*> chain;
+    for (const GameObject* o = &object; o && o != &Owner(); o = o->Parent())
+        chain.push_back(o);
+    // As Walk places them: a safe area takes the screen's safe rectangle, the root fills the canvas.
+    Rect area = Owner().GetComponent<SafeArea>() ? SafeAreaRect() : CanvasRect();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    {
+        if ((*it)->GetComponent<SafeArea>())
+            area = SafeAreaRect();
+        else if (auto* rt = (*it)->GetComponent<RectTransform>())
+            area = rt->Place(area);
+    }
+    return area;
 }
 
 void Canvas::Walk(GameObject& object, const Rect& parent, const Rect& clip, float alpha, bool blocks,

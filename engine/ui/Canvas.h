@@ -50,6 +50,9 @@ public:
     };
 
     void Layout();
+    // Where a layout now would put one object below the canvas, in canvas units, without laying out
+    // the rest (a headless run draws nothing, so its last layout may be stale or missing).
+    Rect PlaceNow(const GameObject& object) const;
     const std::vector<Node>& Nodes() const { return _nodes; }
     const std::vector<DrawnGraphic>& Graphics() const { return _graphics; }
     // Lays out and appends this canvas's quads (batches are left to the caller).
@@ -58,6 +61,7 @@ public:
     void Raycast(glm::vec2 screen, std::vector<Graphic*>& hits) const;
 
 private:
+    Rect SafeAreaRect() const;
     void Walk(GameObject& object, const Rect& parent, const Rect& clip, float alpha, bool blocks,
               bool isRoot);
 

@@ -38,7 +38,10 @@ CanvasSystem::CanvasSystem(Engine& engine) : _engine(engine)
         [this, &input]
         {
             Dispatch(input.PointerEvents());
-            if (InputField* field = Focused(); field && field->IsInteractable())
+            InputField* field = Focused();
+            // A field that died or went dead hands the keys back to the game.
+            input.SetTextFocus(field && field->IsInteractable());
+            if (input.TextFocus())
                 _engine.Invoke(*field, "ProcessTyping", [field, &input] { field->ProcessTyping(input); });
         });
 }
@@ -98,6 +101,7 @@ void CanvasSystem::SetFocus(InputField* field)
 {
     InputField* old = _focused.Get();
     _focused.Reset(field);
+    if (Input* input = Input::TryOf(_engine)) input->SetTextFocus(field != nullptr);
     if (old && old != field) old->DeactivateInputField();
 }
 

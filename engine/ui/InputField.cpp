@@ -82,7 +82,7 @@ void InputField::ProcessTyping(Input& input)
 {
     if (!_focused) return;
     std::string text = _text;
-    if (input.GetKeyDown(KeyCode::Backspace) && !text.empty())
+    if (input.GetTextKeyDown(KeyCode::Backspace) && !text.empty())
     {
         // Back to the start of the last code point.
         std::size_t cut = text.size() - 1;
@@ -93,6 +93,7 @@ void InputField::ProcessTyping(Input& input)
     for (char c : input.TypedText())
         if (c != '\n' && c != '\r') text += c;
     SetText(std::move(text));
-    if (input.GetKeyDown(KeyCode::Return) || input.GetKeyDown(KeyCode::Escape)) DeactivateInputField();
+    if (input.GetTextKeyDown(KeyCode::Return) || input.GetTextKeyDown(KeyCode::Escape))
+        DeactivateInputField();
 }
 } // namespace engine::ui

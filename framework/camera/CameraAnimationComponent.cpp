@@ -65,11 +65,16 @@ void CameraAnimationComponent::Zoom(float zoom, std::function<void()> callback, 
 
 engine::Routine CameraAnimationComponent::Flight(glm::vec3 point, std::function<void()> callback)
 {
-    glm::vec3 d = point - _cameraMovement->Target().Position();
-    d = glm::length(d) > 1e-5f ? glm::normalize(d) : glm::vec3(0.f);
-    // The rig sits at yaw·pitch applied to (0, 0, -1): these are the angles that put it over d.
-    float yawAim = Wrap360(glm::degrees(std::atan2(-d.x, -d.z)));
-    const float pitchAim = glm::degrees(std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+    const glm::vec3 d = point - _cameraMovement->Target().Position();
+    // The rig sits at yaw·pitch applied to (0, 0, -1): these are the angles that put it over d. A point
+    // at the centre has no direction and aims at (0, 0); atan2 of the signed zeros would give yaw 180.
+    float yawAim = 0, pitchAim = 0;
+    if (glm::length(d) > 1e-5f)
+    {
+        const glm::vec3 n = glm::normalize(d);
+        yawAim = Wrap360(glm::degrees(std::atan2(-n.x, -n.z)));
+        pitchAim = glm::degrees(std::atan2(n.y, std::sqrt(n.x * n.x + n.z * n.z)));
+    }
 
     glm::vec2 running = _cameraMovement->CurrentAngle();
     // the shorter way round

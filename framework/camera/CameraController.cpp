@@ -87,10 +87,11 @@ CanvasAdapterPoint* CanvasAdapterPoint::Instance()
 
 glm::vec2 CanvasAdapterPoint::ScreenPosition() const
 {
-    // In a canvas the marker is where the last layout put it; elsewhere its position is in pixels.
-    if (auto* rect = GetComponent<engine::ui::RectTransform>())
+    // In a canvas the marker is where a layout now would put it (the last one may be stale, or missing
+    // in a headless run); elsewhere its position is in pixels.
+    if (GetComponent<engine::ui::RectTransform>())
         if (auto* canvas = Owner().GetComponentInParent<engine::ui::Canvas>())
-            return rect->GetRect().Center() * canvas->ScaleFactor();
+            return canvas->PlaceNow(Owner()).Center() * canvas->ScaleFactor();
     const glm::vec3 p = Transform().Position();
     return {p.x, p.y};
 }

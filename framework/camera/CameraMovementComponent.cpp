@@ -39,6 +39,8 @@ void CameraMovementComponent::BindFields(engine::FieldReader& r)
     r.Field("_speedTargeting", _speedTargeting);
     r.Field("_inertia", _inertia);
     r.Field("_offsetSpeed", _offsetSpeed);
+    r.Field("_keySpeed", _keySpeed);
+    r.Field("_keyRamp", _keyRamp);
     r.Field("_customCameraOffset", _customCameraOffset);
     r.Field("_zoomPanel", _zoomPanel);
 }
@@ -120,6 +122,10 @@ void CameraMovementComponent::Update(float dt, CameraController* cameraSystem)
     engine::Transform& rig = cameraSystem->Transform();
     engine::render::Camera& lens = cameraSystem->Camera();
     const engine::Input& input = engine::Input::Current();
+    // A minimised or zero-sized window has no shape to fit: what depends on it keeps its last value,
+    // so the pose never takes in an infinity.
+    const auto& screen = cameraSystem->GetEngine().Screen();
+    const bool hasScreen = screen.Width > 0 && screen.Height > 0;
 
     // 1-2: drag, or a pinch that zooms without turning
     const glm::vec3 p = PointerInRig();
@@ -150,11 +156,17 @@ void CameraMovementComponent::Update(float dt, CameraController* cameraSystem)
         _cameraSystem->GetEntityComponent<CameraParameters>()->CameraCurve();
     const float a = marker->GetDeltaAngle(lens, Target(), _startAdapterPoint->Transform());
     const float w = curves.YRotationOffsetCurve.Evaluate(_currentZoom);
-    _yRotationOffset += (a * (1 - _currentZoom) * w - _yRotationOffset) * Clamp01(_offsetSpeed * dt);
+    if (hasScreen && std::isfinite(a))
+        _yRotationOffset += (a * (1 - _currentZoom) * w - _yRotationOffset) * Clamp01(_offsetSpeed * dt);
 
     // 6: angles
-    _angleX += _sensetivity * dt * (InputSystem::GetAxis("Vertical") - _mouseVector.y);
-    _angleY -= _sensetivity * dt * (InputSystem::GetAxis("Horizontal") - _mouseVector.x);
+    // The keys ease in and out at their own speed: the drag's factor would spin the globe at several
+    // hundred degrees a second. The screen's right is the rig's -x, so the drag's x comes mirrored
+    // already and the keys' must be turned round to show what lies to the right.
+    const glm::vec2 keys(InputSystem::GetAxis("Horizontal"), InputSystem::GetAxis("Vertical"));
+    _keyTurn += (keys - _keyTurn) * Clamp01(_keyRamp * dt);
+    _angleX += dt * (_keySpeed * _keyTurn.y - _sensetivity * _mouseVector.y);
+    _angleY += dt * (_keySpeed * _keyTurn.x + _sensetivity * _mouseVector.x);
     _angleX = std::clamp(_angleX, -90.f, 90.f);
     _angleY -= std::floor(_angleY / 360.f) * 360.f;
     _angleY = std::clamp(_angleY, 0.f, 360.f);
@@ -171,9 +183,11 @@ void CameraMovementComponent::Update(float dt, CameraController* cameraSystem)
     const float t = pose.XRotationCurve.Evaluate(_currentZoom);
     const float f = pose.FOVCurve.Evaluate(_currentZoom);
     const float s = pose.OrthoSizeCurve.Evaluate(_currentZoom);
-    const auto& screen = cameraSystem->GetEngine().Screen();
-    const float k = _defaultAcpectRatio / (float(screen.Height) / float(screen.Width));
-    lens.Transform().SetLocalPosition(_startCameraPosition + glm::vec3(0, h * k, 0));
+    if (hasScreen)
+    {
+        const float k = _defaultAcpectRatio / (float(screen.Height) / float(screen.Width));
+        lens.Transform().SetLocalPosition(_startCameraPosition + glm::vec3(0, h * k, 0));
+    }
     const glm::vec3 tilt = lens.Orthographic ? glm::vec3(0.f) : glm::vec3(-t, 0, 0);
     _pivot->Transform().SetLocalEulerAngles(tilt + _customCameraOffset.PivotRotationOffset);
     lens.FieldOfView += (f - lens.FieldOfView) * Clamp01(_speedTargeting * dt * 1.5f);

@@ -62,6 +62,8 @@ private:
     float _speedTargeting = 16;
     float _inertia = 3;
     float _offsetSpeed = 10;
+    float _keySpeed = 90; // degrees a second with an arrow key held
+    float _keyRamp = 6;   // easing rate of the keys' turn, in and out
     CustomCameraOffset _customCameraOffset;
     engine::Ref<UI::ZoomPanelBase> _zoomPanel;
     CameraParameters* _cameraParameters = nullptr;
@@ -72,6 +74,7 @@ private:
     float _startCameraDistance = 0;
     glm::vec2 _mouseVector{0.f};
     glm::vec2 _lastMouseVector{0.f};
+    glm::vec2 _keyTurn{0.f};
     glm::vec3 _lastMousePosition{0.f};
     float _defaultAcpectRatio = 16.f / 9.f;
     float _targetZoom = 0;

@@ -86,7 +86,7 @@ TEST(CameraRig, OrbitKeepsItsRadiusAndAnglesStayInRange)
     rig.In().FeedKey(engine::KeyCode::UpArrow, true);
     rig.In().FeedKey(engine::KeyCode::RightArrow, true);
     rig.W.E.Frames(1);
-    rig.Step(10);
+    rig.Step(60);
     EXPECT_FLOAT_EQ(rig.Movement->CurrentAngle().x, 90);
     EXPECT_GE(rig.Movement->CurrentAngle().y, 0);
     EXPECT_LT(rig.Movement->CurrentAngle().y, 360);
@@ -300,4 +300,85 @@ TEST(CameraSubload, ObjectsEnterStayAndLeaveOnce)
     step();
     EXPECT_EQ(objects[0]->Calls.size(), 5u);
     EXPECT_EQ(subload->LastObjects().size(), 1u);
+}
+
+TEST(CameraRig, FlightTowardThePlanetsCentreAimsAtYawAndPitchZeroPlusTheOffset)
+{
+    Rig rig;
+    rig.W.Start();
+    rig.Movement->SetCurrentAngle({10, 20});
+    rig.Animation->SetOffset({3, 4});
+    bool arrived = false;
+    rig.Animation->ShowPoint(rig.Planet->Transform().Position(), -1, [&] { arrived = true; });
+    for (int i = 0; i < 600 && !arrived; ++i)
+        rig.W.E.Frames(1);
+    ASSERT_TRUE(arrived);
+    EXPECT_NEAR(rig.Movement->CurrentAngle().x, 3, 1e-3);
+    EXPECT_NEAR(rig.Movement->CurrentAngle().y, 4, 1e-3);
+}
+
+TEST(CameraRig, AZeroSizedScreenLeavesThePoseIntact)
+{
+    for (glm::ivec2 size : {glm::ivec2(540, 0), glm::ivec2(0, 960), glm::ivec2(0, 0)})
+    {
+        Rig rig;
+        rig.W.Start();
+        rig.W.E.Frames(1);
+        rig.Step(30);
+        const glm::vec3 position = rig.Controller->Transform().Position();
+        auto& screen = rig.W.E->Screen();
+        screen.Width = size.x;
+        screen.Height = size.y;
+        rig.Step(5);
+        screen.Width = 540;
+        screen.Height = 960;
+        rig.Step(30);
+        const glm::vec3 camera = rig.Controller->Camera().Transform().Position();
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_TRUE(std::isfinite(camera[i])) << size.x << "x" << size.y;
+            EXPECT_NEAR(rig.Controller->Transform().Position()[i], position[i], 1e-3)
+                << size.x << "x" << size.y;
+        }
+        EXPECT_TRUE(std::isfinite(rig.Movement->PitchOffset()));
+    }
+}
+
+// Right shows what lies to the right (the camera moves to its right), Up what lies above; the turn
+// ramps up from rest and settles at a speed a player can follow.
+TEST(CameraRig, ArrowKeysTurnTheViewTheirWayAtAUsableSpeed)
+{
+    struct Case
+    {
+        engine::KeyCode Key;
+        glm::vec3 Toward; // in the camera's own axes: its screen right is its -x
+    };
+    for (const Case& c :
+         {Case{engine::KeyCode::RightArrow, {-1, 0, 0}}, Case{engine::KeyCode::LeftArrow, {1, 0, 0}},
+          Case{engine::KeyCode::UpArrow, {0, 1, 0}}, Case{engine::KeyCode::DownArrow, {0, -1, 0}}})
+    {
+        Rig rig;
+        rig.W.Start();
+        rig.Movement->SetCurrentAngle({0, 180});
+        rig.Step();
+        const glm::vec3 toward = rig.Controller->Camera().Transform().Rotation() * c.Toward;
+        const glm::vec3 start = rig.Controller->Transform().Position();
+        rig.In().FeedKey(c.Key, true);
+        rig.W.E.Frames(1);
+        const glm::vec2 a0 = rig.Movement->CurrentAngle();
+        rig.Step();
+        const float first = glm::distance(rig.Movement->CurrentAngle(), a0);
+        rig.Step();
+        const float way = glm::dot(rig.Controller->Transform().Position() - start, toward);
+        rig.Step(57);
+        const glm::vec2 a1 = rig.Movement->CurrentAngle();
+        rig.Step();
+        const float steady = glm::distance(rig.Movement->CurrentAngle(), a1);
+        const float second = glm::distance(rig.Movement->CurrentAngle(), a0); // about one second held
+
+        EXPECT_GT(way, 0.01f) << engine::KeyName(c.Key);
+        EXPECT_LT(first, steady * 0.5f) << engine::KeyName(c.Key);
+        EXPECT_GT(second, 30.f) << engine::KeyName(c.Key);
+        EXPECT_LT(second, 150.f) << engine::KeyName(c.Key);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The main panel's zoom buttons as the camera sees them. Zoom 0 is near, so the plus button zooms
-// out and the minus button zooms in; the screens layer labels them that way.
+// The main panel's zoom buttons as the camera sees them. Zoom 0 is near: the plus callback adds the
+// step (further away) and the minus callback subtracts it (closer), so the scene wires the button
+// drawn with the plus icon to the minus callback.
 #include "engine/Object.h"
 
 #include <functional>

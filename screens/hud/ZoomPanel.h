@@ -1,5 +1,6 @@
 #pragma once
-// The on-screen zoom buttons. Both pass the same positive step; the camera adds or subtracts it.
+// The on-screen zoom buttons. Both pass the same positive step; the camera adds (plus) or subtracts
+// (minus) it. Zoom 0 is near, so `_minusButton` is the one that shows the plus icon.
 #include "engine/ui/EventTrigger.h"
 #include "framework/ui/ZoomPanelBase.h"
 
