@@ -118,6 +118,7 @@ bool ShowFailureNotice(engine::Engine& engine, const std::string& message)
     auto* panel = Tavrin::UI::InformationPanel::Instance();
     if (!panel) return false;
     panel->Show(std::nullopt, message, nullptr, [&engine] { engine.RequestQuit(); });
+    if (auto* picture = panel->_itemImage.Get()) picture->Owner().SetActive(false); // no picture to show
     engine::Log::Info("The notice dialog shows the failure; its button quits");
     return true;
 }

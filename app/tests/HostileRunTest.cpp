@@ -171,6 +171,22 @@ TEST(ScenarioHostileRunTest, ABrokenAssetStopsTheRunNamingTheSystemAndTheFile)
     }
 }
 
+// The window does not run on half-started either: it shows the failure in the notice dialog.
+TEST(RenderHostileRunTest, TheWindowShowsAStartUpFailureInTheNoticeDialog)
+{
+    BrokenAssets assets;
+    Write(assets / "Planets/Earth/LOD0/CountriesData.bin", "garbage");
+    engine::testing::TempDir data;
+    app::Options o;
+    o.Frames = 10;
+    o.DataDir = data.Path().string();
+    engine::LogCapture log;
+    EXPECT_EQ(app::RunGame(o), 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "The system Planet"));
+    EXPECT_TRUE(log.Contains("The notice dialog shows the failure"));
+    EXPECT_TRUE(log.Contains("Quit after 10 frames"));
+}
+
 TEST(ScenarioHostileRunTest, ARunWhoseLastSaveFailsExitsNonZeroNamingTheFile)
 {
     engine::testing::TempDir data;
