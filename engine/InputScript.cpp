@@ -52,8 +52,7 @@ double Seconds(const nlohmann::json& j, const char* name)
 InputScript InputScript::Parse(const nlohmann::json& json, const std::string& source,
                                const ExpectCheck& check)
 {
-    if (!json.is_array())
-        throw std::runtime_error("The input script " + source + " is not a list of actions");
+    if (!json.is_array()) throw ScriptError("The input script " + source + " is not a list of actions");
     InputScript script;
     for (std::size_t i = 0; i < json.size(); ++i)
     {
@@ -118,8 +117,8 @@ InputScript InputScript::Parse(const nlohmann::json& json, const std::string& so
         }
         catch (const std::exception& ex)
         {
-            throw std::runtime_error("The input script " + source + ", action " + std::to_string(i + 1) +
-                                     ": " + ex.what());
+            throw ScriptError("The input script " + source + ", action " + std::to_string(i + 1) + ": " +
+                              ex.what());
         }
     }
     std::stable_sort(script._actions.begin(), script._actions.end(),
@@ -130,9 +129,9 @@ InputScript InputScript::Parse(const nlohmann::json& json, const std::string& so
 InputScript InputScript::Load(const std::string& path, const ExpectCheck& check)
 {
     std::ifstream in(path);
-    if (!in) throw std::runtime_error("Cannot read the input script " + path);
+    if (!in) throw ScriptError("Cannot read the input script " + path);
     nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) throw std::runtime_error("The input script " + path + " is not valid JSON");
+    if (j.is_discarded()) throw ScriptError("The input script " + path + " is not valid JSON");
     return Parse(j, path, check);
 }
 

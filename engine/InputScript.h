@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ namespace engine
 {
 class Engine;
 class Input;
+
+// A script that is refused when it is read: the message names the file and the action.
+class ScriptError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class InputScript
 {
@@ -35,8 +43,8 @@ public:
     // Why an expectation's body is not one the runner can check; empty when it is good.
     using ExpectCheck = std::function<std::string(const nlohmann::json&)>;
 
-    // Throws std::runtime_error naming the source and the entry when the script is malformed
-    // (an expectation too, when check refuses it).
+    // Throws ScriptError naming the source and the entry when the script cannot be read or is
+    // malformed (an expectation too, when check refuses it).
     static InputScript Parse(const nlohmann::json& json, const std::string& source,
                              const ExpectCheck& check = {});
     static InputScript Load(const std::string& path, const ExpectCheck& check = {});

@@ -247,7 +247,7 @@ TEST(ScriptRefusalTest, MalformedScriptsAreRefusedWhenParsed)
             engine::InputScript::Parse(nlohmann::json::parse(text), "s.json", app::ValidateExpectation);
             ADD_FAILURE() << "accepted: " << text;
         }
-        catch (const std::runtime_error& e)
+        catch (const engine::ScriptError& e)
         {
             EXPECT_NE(std::string(e.what()).find(error), std::string::npos) << text << ": " << e.what();
             EXPECT_NE(std::string(e.what()).find("action 1"), std::string::npos) << e.what();
