@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -8,9 +9,18 @@ namespace app
 {
 namespace
 {
+// Plain decimal text only: strtod and strtoll would also take leading spaces, a "+" and hexadecimal.
+bool IsPlainNumber(const std::string& s, bool allowFraction)
+{
+    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || (allowFraction && s[0] == '.')))
+        return false;
+    const char* allowed = allowFraction ? "0123456789.eE+-" : "0123456789";
+    return s.find_first_not_of(allowed) == std::string::npos;
+}
+
 bool ParseDouble(const std::string& s, double& out)
 {
-    if (s.empty()) return false;
+    if (!IsPlainNumber(s, true)) return false;
     char* end = nullptr;
     errno = 0;
     out = std::strtod(s.c_str(), &end);
@@ -19,7 +29,7 @@ bool ParseDouble(const std::string& s, double& out)
 
 bool ParseInteger(const std::string& s, long long& out)
 {
-    if (s.empty()) return false;
+    if (!IsPlainNumber(s, false)) return false;
     char* end = nullptr;
     errno = 0;
     out = std::strtoll(s.c_str(), &end, 10);

@@ -11,6 +11,10 @@
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/SdlAudioDevice.h"
 #include "engine/sdl/SdlWindow.h"
+#include "engine/storage/Preferences.h"
+#include "engine/storage/SaveFile.h"
+#include "framework/save/SaveLoad.h"
+#include "screens/dialogs/InformationPanel.h"
 
 #include <algorithm>
 #include <atomic>
@@ -77,6 +81,48 @@ void PrintDrawCounts(const engine::sdl::GlRenderer& gl, long long frames)
                                 double(calls) / double(frames), double(triangles) / double(frames));
 }
 
+// A save or preference file written by a newer game is never replaced: the run stops before anything
+// could write it. Empty when neither is; other faults of the files are the stores' to recover.
+std::string NewerDataFile(const std::filesystem::path& dataDir)
+{
+    const std::filesystem::path save = dataDir / Tavrin::Gameplay::SaveLoad::SaveLoad::FileName;
+    const std::filesystem::path prefs = engine::Preferences::PathIn(dataDir);
+    try
+    {
+        if (auto text = engine::storage::ReadFile(save)) engine::SaveFile::Parse(*text, save);
+    }
+    catch (const engine::SaveVersionError& e)
+    {
+        return e.what();
+    }
+    catch (const std::exception&)
+    {
+    }
+    try
+    {
+        if (auto text = engine::storage::ReadFile(prefs)) engine::Preferences::Parse(*text, prefs);
+    }
+    catch (const engine::SaveVersionError& e)
+    {
+        return e.what();
+    }
+    catch (const std::exception&)
+    {
+    }
+    return "";
+}
+
+// The window shows a failure in the notice dialog, whose button quits; false when the scene has none.
+bool ShowFailureNotice(engine::Engine& engine, const std::string& message)
+{
+    auto* panel = Tavrin::UI::InformationPanel::Instance();
+    if (!panel) return false;
+    panel->Show(std::nullopt, message, nullptr, [&engine] { engine.RequestQuit(); });
+    if (auto* picture = panel->_itemImage.Get()) picture->Owner().SetActive(false); // no picture to show
+    engine::Log::Info("The notice dialog shows the failure; its button quits");
+    return true;
+}
+
 } // namespace
 
 std::vector<std::string> ReadBuildScenes(engine::Assets& assets)
@@ -106,6 +152,20 @@ int RunGame(const Options& options)
         std::cerr << "globkins: cannot write the log file " << options.LogFile << "\n";
         return 2;
     }
+    // A script is checked whole before anything starts, its expectations too.
+    engine::InputScript script;
+    if (!options.ScriptFile.empty())
+    {
+        try
+        {
+            script = engine::InputScript::Load(options.ScriptFile, app::ValidateExpectation);
+        }
+        catch (const std::exception& e)
+        {
+            std::cerr << "globkins: " << e.what() << "\n" << Usage();
+            return 2;
+        }
+    }
     std::filesystem::path dataDir = options.DataDir.empty() ? DefaultDataDir() : options.DataDir;
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
@@ -113,6 +173,11 @@ int RunGame(const Options& options)
     {
         std::cerr << "globkins: cannot use the data folder " << dataDir << "\n";
         return 2;
+    }
+    if (const std::string newer = NewerDataFile(dataDir); !newer.empty())
+    {
+        engine::Log::Error(newer);
+        return 1;
     }
 
     engine::EngineOptions eo;
@@ -164,20 +229,10 @@ int RunGame(const Options& options)
 
     // A scripted run plays its input, checks its expectations and, unless told how long to run,
     // quits shortly after its last action.
-    engine::InputScript script;
     int failedExpectations = 0;
     std::optional<double> scriptEnd;
     if (!options.ScriptFile.empty())
     {
-        try
-        {
-            script = engine::InputScript::Load(options.ScriptFile);
-        }
-        catch (const std::exception& e)
-        {
-            std::cerr << "globkins: " << e.what() << "\n";
-            return 2;
-        }
         script.Attach(engine);
         script.OnExpect += [&](const nlohmann::json& expectation)
         {
@@ -210,12 +265,23 @@ int RunGame(const Options& options)
     double elapsed = 0;
     std::vector<double> work;
     auto last = Clock::now();
+    std::size_t failuresSeen = 0;
     while (!engine.QuitRequested())
     {
         if (g_stopSignal)
         {
             engine::Log::Info("Stop signal received, quitting");
             break;
+        }
+        // A half-started game does not run on: headless it stops, the window says why and waits.
+        if (engine.Failures().size() > failuresSeen)
+        {
+            failuresSeen = engine.Failures().size();
+            if (!window || !ShowFailureNotice(engine, engine.Failures().back()))
+            {
+                std::cerr << "globkins: " << engine.Failures().back() << "\n";
+                break;
+            }
         }
         if (options.Frames && frames >= *options.Frames) break;
         if (window) window->PumpEvents();
@@ -262,6 +328,13 @@ int RunGame(const Options& options)
     }
     engine.Shutdown(); // quit hooks (the final save) run here
     engine::Log::Info("Quit after " + std::to_string(frames) + " frames");
+    if (!engine.Failures().empty())
+    {
+        // Each was logged where it happened; the final save's faults come after the loop.
+        for (std::size_t i = failuresSeen; i < engine.Failures().size(); ++i)
+            std::cerr << "globkins: " << engine.Failures()[i] << "\n";
+        return 1;
+    }
     if (failedExpectations > 0)
     {
         std::cerr << "globkins: " << failedExpectations << " expectation(s) of the script failed\n";

@@ -19,11 +19,46 @@ template <class T> T* Need(engine::GameObject* o, const std::string& path, std::
     if (!c) error = "no " + T::StaticType().ShortName + " at " + path;
     return c;
 }
+
+// The kinds an expectation may check, each with the type its "is" has.
+struct Kind
+{
+    const char* Name;
+    bool (*Fits)(const nlohmann::json&);
+    const char* Wanted;
+};
+constexpr Kind KINDS[] = {
+    {"active", [](const nlohmann::json& j) { return j.is_boolean(); }, "true or false"},
+    {"toggle", [](const nlohmann::json& j) { return j.is_boolean(); }, "true or false"},
+    {"slider", [](const nlohmann::json& j) { return j.is_number(); }, "a number"},
+    {"text", [](const nlohmann::json& j) { return j.is_string(); }, "a string"},
+};
 } // namespace
+
+std::string ValidateExpectation(const nlohmann::json& e)
+{
+    if (!e.is_object() || !e.contains("is")) return "an expectation needs \"is\": " + e.dump();
+    const Kind* found = nullptr;
+    for (const Kind& kind : KINDS)
+    {
+        if (!e.contains(kind.Name)) continue;
+        if (found) return "an expectation checks one of active, toggle, slider or text: " + e.dump();
+        found = &kind;
+    }
+    if (!found) return "unknown expectation " + e.dump();
+    if (!e[found->Name].is_string())
+        return std::string("\"") + found->Name + "\" needs an object path: " + e.dump();
+    if (!found->Fits(e["is"]))
+        return std::string("\"is\" of a ") + found->Name + " expectation is " + found->Wanted + ": " +
+               e.dump();
+    if (e["is"].is_number() && !std::isfinite(e["is"].get<double>()))
+        return "\"is\" is out of range: " + e.dump();
+    return "";
+}
 
 std::string CheckExpectation(engine::Engine& engine, const nlohmann::json& e)
 {
-    if (!e.is_object() || !e.contains("is")) return "an expectation needs \"is\": " + e.dump();
+    if (std::string error = ValidateExpectation(e); !error.empty()) return error;
     const nlohmann::json& is = e["is"];
     for (const char* kind : {"active", "toggle", "slider", "text"})
     {

@@ -14,6 +14,9 @@ class Engine;
 
 namespace app
 {
-// Empty when the expectation holds, else what was found.
+// Empty when the expectation is one of the above with the right types, else why not (scripts are
+// refused with it when they are parsed).
+std::string ValidateExpectation(const nlohmann::json& expectation);
+// Empty when the expectation holds, else what was found (or why it cannot be checked).
 std::string CheckExpectation(engine::Engine& engine, const nlohmann::json& expectation);
 } // namespace app

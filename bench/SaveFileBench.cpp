@@ -64,6 +64,7 @@ std::shared_ptr<SaveFile> FilledSave(const std::filesystem::path& file)
 }
 } // namespace
 
+// Without syncing, for comparison (tests and benchmarks only).
 static void BM_SaveFlush1000Regions(benchmark::State& state)
 {
     TempFolder folder;
@@ -74,7 +75,8 @@ static void BM_SaveFlush1000Regions(benchmark::State& state)
 }
 BENCHMARK(BM_SaveFlush1000Regions)->Unit(benchmark::kMillisecond);
 
-// At quit and on forced writes the file is also synced to disk (depends on the disk).
+// Every write of the game is also synced to disk: the file before its rename, the folder after
+// it (the cost depends on the disk).
 static void BM_SaveFlush1000RegionsSynced(benchmark::State& state)
 {
     TempFolder folder;

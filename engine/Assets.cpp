@@ -27,8 +27,7 @@ std::string StripExtension(const std::string& name)
     }
     auto dot = name.rfind('.');
     auto slash = name.rfind('/');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        return name.substr(0, dot);
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return name.substr(0, dot);
     return name;
 }
 } // namespace
@@ -38,35 +37,29 @@ Assets::~Assets() = default;
 
 std::filesystem::path Assets::Resolve(const std::string& path) const
 {
-    if (path.empty() || path.find("..") != std::string::npos)
-        return {};
+    if (path.empty() || path.find("..") != std::string::npos) return {};
     std::filesystem::path base = _root / path;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(base, ec))
-        return base;
+    if (std::filesystem::is_regular_file(base, ec)) return base;
     for (const char* ext : EXTENSIONS)
     {
         std::filesystem::path p = base;
         p += ext;
-        if (std::filesystem::is_regular_file(p, ec))
-            return p;
+        if (std::filesystem::is_regular_file(p, ec)) return p;
     }
     return {};
 }
 
 const nlohmann::json& Assets::LoadJson(const std::string& path)
 {
-    if (auto it = _json.find(path); it != _json.end())
-        return *it->second;
+    if (auto it = _json.find(path); it != _json.end()) return *it->second;
     auto file = Resolve(path);
-    if (file.empty())
-        throw AssetError("Asset not found: " + path);
+    if (file.empty()) throw AssetError("Asset not found: " + path);
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw AssetError("Asset cannot be read: " + path);
+    if (!in) throw AssetError("Asset cannot be read: " + path);
     auto doc = std::make_unique<nlohmann::json>(nlohmann::json::parse(in, nullptr, false));
     if (doc->is_discarded())
-        throw AssetError("Asset is malformed JSON: " + path);
+        throw AssetError("Asset is malformed JSON: " + path + " (" + file.string() + ")");
     auto& ref = *doc;
     _json[path] = std::move(doc);
     return ref;
@@ -75,11 +68,9 @@ const nlohmann::json& Assets::LoadJson(const std::string& path)
 std::vector<unsigned char> Assets::ReadBytes(const std::string& path) const
 {
     auto file = Resolve(path);
-    if (file.empty())
-        throw AssetError("Asset not found: " + path);
+    if (file.empty()) throw AssetError("Asset not found: " + path);
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw AssetError("Asset cannot be read: " + path);
+    if (!in) throw AssetError("Asset cannot be read: " + path);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -94,11 +85,9 @@ std::vector<std::string> Assets::ListFolder(const std::string& folder) const
     std::vector<std::string> names;
     std::error_code ec;
     std::filesystem::path dir = _root / folder;
-    if (folder.find("..") != std::string::npos || !std::filesystem::is_directory(dir, ec))
-        return {};
+    if (folder.find("..") != std::string::npos || !std::filesystem::is_directory(dir, ec)) return {};
     for (auto& entry : std::filesystem::directory_iterator(dir, ec))
-        if (entry.is_regular_file())
-            names.push_back(entry.path().filename().string());
+        if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     std::vector<std::string> out;
     for (auto& n : names)
@@ -116,11 +105,9 @@ std::vector<std::string> Assets::ListFolderRecursive(const std::string& folder) 
     std::vector<std::string> dirs;
     std::error_code ec;
     std::filesystem::path dir = _root / folder;
-    if (!std::filesystem::is_directory(dir, ec))
-        return out;
+    if (!std::filesystem::is_directory(dir, ec)) return out;
     for (auto& entry : std::filesystem::directory_iterator(dir, ec))
-        if (entry.is_directory())
-            dirs.push_back(entry.path().filename().string());
+        if (entry.is_directory()) dirs.push_back(entry.path().filename().string());
     std::sort(dirs.begin(), dirs.end());
     for (auto& d : dirs)
         for (auto& p : ListFolderRecursive(folder.empty() ? d : folder + "/" + d))
@@ -128,10 +115,10 @@ std::vector<std::string> Assets::ListFolderRecursive(const std::string& folder) 
     return out;
 }
 
-std::shared_ptr<Reflected> Assets::LoadData(const std::string& path, const TypeInfo& expected, bool quietMismatch)
+std::shared_ptr<Reflected> Assets::LoadData(const std::string& path, const TypeInfo& expected,
+                                            bool quietMismatch)
 {
-    if (auto it = _data.find(path); it != _data.end())
-        return it->second;
+    if (auto it = _data.find(path); it != _data.end()) return it->second;
     const nlohmann::json& j = LoadJson(path);
     std::unique_ptr<Reflected> made;
     if (j.is_object() && j.contains("type") && j["type"].is_string())
@@ -141,12 +128,10 @@ std::shared_ptr<Reflected> Assets::LoadData(const std::string& path, const TypeI
             throw AssetError("Asset " + path + " names an unknown type " + j["type"].get<std::string>());
         if (!info->IsA(expected))
         {
-            if (quietMismatch)
-                return nullptr;
+            if (quietMismatch) return nullptr;
             throw AssetError("Asset " + path + " is a " + info->FullName + ", not a " + expected.FullName);
         }
-        if (!info->Factory)
-            throw AssetError("Asset " + path + " names an abstract type " + info->FullName);
+        if (!info->Factory) throw AssetError("Asset " + path + " names an abstract type " + info->FullName);
         made = info->Factory();
     }
     else if (expected.Factory)

@@ -571,8 +571,23 @@ void Engine::Step(float deltaSeconds)
     {
         std::string name = *_pendingScene;
         _pendingScene.reset();
-        LoadSceneNow(name);
+        try
+        {
+            LoadSceneNow(name);
+        }
+        catch (const std::exception& e)
+        {
+            const std::string message = "Cannot load the scene " + name + ": " + e.what();
+            Log::Error(message);
+            ReportFailure(message);
+        }
     }
+}
+
+void Engine::ReportFailure(std::string message)
+{
+    _failures.push_back(std::move(message));
+    OnFailure.Raise(_failures.back());
 }
 
 void Engine::SetPaused(bool paused)

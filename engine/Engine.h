@@ -158,6 +158,13 @@ public:
     void SetFocused(bool focused);
     bool Paused() const { return _paused; }
 
+    // A failure that leaves the game unable to go on as it should: a system that could not start, a
+    // scene that could not load, data that could not be stored. The reporter has logged it; the
+    // run loop decides (headless: stop, exit non-zero; window: the notice dialog).
+    void ReportFailure(std::string message);
+    const std::vector<std::string>& Failures() const { return _failures; }
+    Event<const std::string&> OnFailure;
+
     // Backends hook in here.
     Event<> OnBeforeFrame; // input polling
     Event<> OnRender;
@@ -223,6 +230,7 @@ private:
     bool _quitting = false;
     bool _shutDown = false;
     bool _paused = false;
+    std::vector<std::string> _failures;
     bool _componentsDirty = false;
     Engine* _previous = nullptr;
     std::uint64_t _id = 0;

@@ -4,6 +4,7 @@
 #include "engine/Input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <stdexcept>
 
@@ -11,25 +12,47 @@ namespace engine
 {
 namespace
 {
+// A number that stays finite as a float (1e39 would become infinity).
+float Finite(const nlohmann::json& j, const std::string& what)
+{
+    if (!j.is_number()) throw std::runtime_error(what + " is not a number");
+    const float f = static_cast<float>(j.get<double>());
+    if (!std::isfinite(f)) throw std::runtime_error(what + " is out of range");
+    return f;
+}
+
 glm::vec2 Point(const nlohmann::json& j)
 {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
         throw std::runtime_error("a point is [x, y]");
-    return {j[0].get<float>(), j[1].get<float>()};
+    return {Finite(j[0], "a point's x"), Finite(j[1], "a point's y")};
 }
 
 float Number(const nlohmann::json& j, const char* name)
 {
     if (!j.contains(name) || !j[name].is_number())
         throw std::runtime_error(std::string("needs a number \"") + name + "\"");
-    return j[name].get<float>();
+    return Finite(j[name], std::string("\"") + name + "\"");
+}
+
+// A time or a duration: finite and at most MAX_SECONDS, so every run ends.
+double Seconds(const nlohmann::json& j, const char* name)
+{
+    if (!j.contains(name) || !j[name].is_number())
+        throw std::runtime_error(std::string("needs a number \"") + name + "\"");
+    const double d = j[name].get<double>();
+    if (!std::isfinite(d) || d > InputScript::MAX_SECONDS)
+        throw std::runtime_error(std::string("\"") + name + "\" is not a time from 0 to " +
+                                 std::to_string(static_cast<long long>(InputScript::MAX_SECONDS)) +
+                                 " seconds");
+    return d;
 }
 } // namespace
 
-InputScript InputScript::Parse(const nlohmann::json& json, const std::string& source)
+InputScript InputScript::Parse(const nlohmann::json& json, const std::string& source,
+                               const ExpectCheck& check)
 {
-    if (!json.is_array())
-        throw std::runtime_error("The input script " + source + " is not a list of actions");
+    if (!json.is_array()) throw ScriptError("The input script " + source + " is not a list of actions");
     InputScript script;
     for (std::size_t i = 0; i < json.size(); ++i)
     {
@@ -38,7 +61,7 @@ InputScript InputScript::Parse(const nlohmann::json& json, const std::string& so
         {
             if (!e.is_object()) throw std::runtime_error("an action is an object");
             Action a;
-            a.At = Number(e, "at");
+            a.At = Seconds(e, "at");
             if (a.At < 0) throw std::runtime_error("\"at\" is negative");
             if (e.contains("tap"))
             {
@@ -51,7 +74,7 @@ InputScript InputScript::Parse(const nlohmann::json& json, const std::string& so
                 a.What = Kind::Drag;
                 a.From = Point(e["drag"].at("from"));
                 a.To = Point(e["drag"].at("to"));
-                a.Seconds = std::max(0.f, Number(e["drag"], "seconds"));
+                a.Seconds = std::max(0.0, Seconds(e["drag"], "seconds"));
             }
             else if (e.contains("pinch"))
             {
@@ -59,7 +82,7 @@ InputScript InputScript::Parse(const nlohmann::json& json, const std::string& so
                 a.From = a.To = Point(e["pinch"].at("center"));
                 a.DistanceFrom = Number(e["pinch"], "from");
                 a.DistanceTo = Number(e["pinch"], "to");
-                a.Seconds = std::max(0.f, Number(e["pinch"], "seconds"));
+                a.Seconds = std::max(0.0, Seconds(e["pinch"], "seconds"));
             }
             else if (e.contains("key"))
             {
@@ -84,6 +107,9 @@ InputScript InputScript::Parse(const nlohmann::json& json, const std::string& so
             {
                 a.What = Kind::Expect;
                 a.Body = e["expect"];
+                if (check)
+                    if (const std::string error = check(a.Body); !error.empty())
+                        throw std::runtime_error(error);
             }
             else
                 throw std::runtime_error("no tap, drag, pinch, key, wheel, text or expect");
@@ -91,8 +117,8 @@ InputScript InputScript::Parse(const nlohmann::json& json, const std::string& so
         }
         catch (const std::exception& ex)
         {
-            throw std::runtime_error("The input script " + source + ", action " + std::to_string(i + 1) +
-                                     ": " + ex.what());
+            throw ScriptError("The input script " + source + ", action " + std::to_string(i + 1) + ": " +
+                              ex.what());
         }
     }
     std::stable_sort(script._actions.begin(), script._actions.end(),
@@ -100,13 +126,13 @@ InputScript InputScript::Parse(const nlohmann::json& json, const std::string& so
     return script;
 }
 
-InputScript InputScript::Load(const std::string& path)
+InputScript InputScript::Load(const std::string& path, const ExpectCheck& check)
 {
     std::ifstream in(path);
-    if (!in) throw std::runtime_error("Cannot read the input script " + path);
+    if (!in) throw ScriptError("Cannot read the input script " + path);
     nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) throw std::runtime_error("The input script " + path + " is not valid JSON");
-    return Parse(j, path);
+    if (j.is_discarded()) throw ScriptError("The input script " + path + " is not valid JSON");
+    return Parse(j, path, check);
 }
 
 void InputScript::Attach(Engine& engine)

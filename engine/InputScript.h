@@ -8,12 +8,16 @@
 //    {"at": 4.5, "wheel": {"at": [270, 480], "notches": 1}},
 //    {"at": 5.0, "text": "Hello"},
 //    {"at": 6.0, "expect": {...}}]
-// "at" is seconds of unscaled game time. Expectations are handed to whoever runs the script.
+// "at" is seconds of unscaled game time. Times and durations are finite, from 0 to MAX_SECONDS;
+// every other number is a finite float. Expectations are handed to whoever runs the script, who
+// may check their bodies when the script is parsed.
 #include "engine/Event.h"
 
 #include <glm/vec2.hpp>
 
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,14 +26,28 @@ namespace engine
 class Engine;
 class Input;
 
+// A script that is refused when it is read: the message names the file and the action.
+class ScriptError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class InputScript
 {
 public:
     static constexpr double TAP_SECONDS = 0.05;
+    // Longest time or duration a script may name: a day.
+    static constexpr double MAX_SECONDS = 24 * 60 * 60;
 
-    // Throws std::runtime_error naming the source and the entry when the script is malformed.
-    static InputScript Parse(const nlohmann::json& json, const std::string& source);
-    static InputScript Load(const std::string& path);
+    // Why an expectation's body is not one the runner can check; empty when it is good.
+    using ExpectCheck = std::function<std::string(const nlohmann::json&)>;
+
+    // Throws ScriptError naming the source and the entry when the script cannot be read or is
+    // malformed (an expectation too, when check refuses it).
+    static InputScript Parse(const nlohmann::json& json, const std::string& source,
+                             const ExpectCheck& check = {});
+    static InputScript Load(const std::string& path, const ExpectCheck& check = {});
 
     InputScript() = default;
     InputScript(InputScript&&) = default;

@@ -7,8 +7,8 @@ using app::ParseCommandLine;
 TEST(CommandLineTest, ReadsEveryFlag)
 {
     auto r = ParseCommandLine({"--headless", "--seconds", "600", "--scene", "Main", "--data-dir", "/tmp/d",
-                               "--seed", "42", "--log", "l.txt", "--script", "s.json", "--screenshot", "o.png",
-                               "--frame-stats"});
+                               "--seed", "42", "--log", "l.txt", "--script", "s.json", "--screenshot",
+                               "o.png", "--frame-stats"});
     ASSERT_EQ(r.Error, "");
     EXPECT_TRUE(r.Values.Headless);
     EXPECT_DOUBLE_EQ(*r.Values.Seconds, 600);
@@ -24,10 +24,23 @@ TEST(CommandLineTest, ReadsEveryFlag)
 TEST(CommandLineTest, RejectsBadInput)
 {
     const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"},        {"--seconds"},         {"--seconds", "abc"}, {"--seconds", "-1"},
-        {"--seconds", "nan"}, {"--frames", "1.5"}, {"--frames", "-3"},   {"--seed", "99999999999"},
-        {"--scene", ""},    {"--frames", "2", "--seconds", "1"},
+        {"--bogus"},          {"--seconds"},
+        {"--seconds", "abc"}, {"--seconds", "-1"},
+        {"--seconds", "nan"}, {"--frames", "1.5"},
+        {"--frames", "-3"},   {"--seed", "99999999999"},
+        {"--scene", ""},      {"--frames", "2", "--seconds", "1"},
     };
     for (auto& args : bad)
         EXPECT_NE(ParseCommandLine(args).Error, "") << args[0];
+}
+
+// Numbers are plain decimal text: what strtod and strtoll would also take is refused too.
+TEST(CommandLineTest, RejectsNumbersInOtherSpellings)
+{
+    for (const char* flag : {"--seconds", "--frames", "--seed"})
+        for (const char* value : {"0x10", "0X1p3", " 5", "5 ", "+5", "\t5", "", "inf", "1e999", "5s"})
+            EXPECT_NE(ParseCommandLine({flag, value}).Error, "") << flag << " '" << value << "'";
+    for (const char* value : {"1e2", ".5", "0.25", "600"})
+        EXPECT_EQ(ParseCommandLine({"--seconds", value}).Error, "") << value;
+    EXPECT_EQ(*ParseCommandLine({"--frames", "007"}).Values.Frames, 7);
 }

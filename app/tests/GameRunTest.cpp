@@ -11,8 +11,7 @@ namespace
 size_t IndexOf(const engine::LogCapture& log, const std::string& text)
 {
     for (size_t i = 0; i < log.Records().size(); ++i)
-        if (log.Records()[i].Message.find(text) != std::string::npos)
-            return i;
+        if (log.Records()[i].Message.find(text) != std::string::npos) return i;
     return std::string::npos;
 }
 } // namespace
@@ -80,7 +79,8 @@ TEST(ScenarioGameRunTest, SecondRunFindsWhatTheFirstSaved)
 
 TEST(ScenarioGameRunTest, BrokenSaveFilesNeverStopTheGame)
 {
-    for (std::string content : {std::string("garbage \x01\x02 {{"), std::string(), std::string("{\"format\": \"globkins-save\", \"ver")})
+    for (std::string content : {std::string("garbage \x01\x02 {{"), std::string(),
+                                std::string("{\"format\": \"globkins-save\", \"ver")})
     {
         engine::testing::TempDir data;
         std::ofstream(data.Path() / "save.json") << content;
@@ -95,6 +95,7 @@ TEST(ScenarioGameRunTest, BrokenSaveFilesNeverStopTheGame)
             EXPECT_TRUE(std::filesystem::exists(data.Path() / "save.json.broken")) << content;
         }
     }
+    // A folder in its place: the game plays on, and the exit status says the run could not be stored.
     engine::testing::TempDir data;
     std::filesystem::create_directories(data.Path() / "save.json");
     engine::LogCapture log;
@@ -102,5 +103,9 @@ TEST(ScenarioGameRunTest, BrokenSaveFilesNeverStopTheGame)
     o.Headless = true;
     o.Seconds = 1;
     o.DataDir = data.Path().string();
-    EXPECT_EQ(app::RunGame(o), 0);
+    EXPECT_EQ(app::RunGame(o), 1);
+    EXPECT_TRUE(log.Contains("Quit after 60 frames"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             (data.Path() / "save.json").string() + "' could not be written"));
+    EXPECT_TRUE(std::filesystem::is_directory(data.Path() / "save.json"));
 }

@@ -1,6 +1,8 @@
 #pragma once
 // File access of the save library and the preference store: bounded reads, atomic writes
-// (temporary file in the same folder, optional fsync, rename over the target) and backups.
+// (temporary file in the same folder, fsync, rename over the target, fsync of the folder) and
+// backups. Paths are used as they are: a symbolic link at a path is never followed, for a read,
+// a write, a backup or a removal; it is refused like any other file that is not a regular one.
 
 #include <cstddef>
 #include <filesystem>
@@ -12,8 +14,8 @@
 namespace engine
 {
 
-// Whether a write is synced to disk before it returns. The game syncs at quit and on forced
-// writes; a periodic flush only needs the atomic rename.
+// Whether a write is synced to disk before it returns. Every write of the game is synced; the
+// buffered form is for tests and benchmarks.
 enum class Durability
 {
     Buffered, // temporary file renamed over the target; survives a killed process
@@ -26,20 +28,23 @@ namespace storage
 inline constexpr std::size_t MaxFileBytes = 64u << 20;
 
 // The whole file, or nullopt when it does not exist. Throws SaveIoError when it cannot be
-// read (or is not a regular file: a directory, a pipe) and SaveFormatError when it is larger
-// than maxBytes.
+// read (or is not a regular file: a directory, a pipe, a symbolic link) and SaveFormatError
+// when it is larger than maxBytes.
 std::optional<std::string> ReadFile(const std::filesystem::path& path, std::size_t maxBytes = MaxFileBytes);
 
 // Writes content to path + ".tmp" in the same folder (creating the folder if needed), syncs it
-// when asked, and renames it over path; then syncs the folder when asked. On any failure the
-// temporary file is removed, the old file is untouched, and SaveIoError is thrown.
+// when asked, and renames it over path; then syncs the folder when asked. The temporary file is
+// created exclusively: a stale file or a link of that name is removed as a name, never written
+// through. Only a regular file at path is replaced. On any failure the temporary file is
+// removed, the old file is untouched, and SaveIoError is thrown.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view content,
-                     Durability durability = Durability::Buffered);
+                     Durability durability = Durability::Synced);
 
 std::filesystem::path TempPathFor(const std::filesystem::path& path);
 
-// Copies from over to (replacing it) through a temporary file and a rename. False with a
-// message in *error when it fails; nothing is removed.
+// Copies the regular file from over to (replacing a regular file there) through a synced
+// temporary file and a rename. A link at either path is not followed. False with a message in
+// *error when it fails; nothing is removed.
 bool CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error);
 
 // Removes the file; a missing file is fine. Throws SaveIoError otherwise (a directory at the
@@ -54,7 +59,8 @@ enum class WriteStage
     Write,
     Sync,
     Close,
-    Rename
+    Rename,
+    SyncFolder
 };
 void SetWriteFaultForTesting(std::function<int(WriteStage)> fault);
 } // namespace storage

@@ -10,10 +10,6 @@
 
 namespace engine
 {
-namespace
-{
-} // namespace
-
 Preferences::Preferences(std::filesystem::path file, ErrorLog log)
     : _path(std::move(file)), _log(std::move(log))
 {
@@ -78,8 +74,9 @@ Preferences::Entries Preferences::Parse(std::string_view text, const std::filesy
     if (!format || !format->IsString() || format->AsString() != FormatName)
         fail(std::string("\"format\" is not \"") + FormatName + "\"");
     const Value* version = root.Find("version");
-    if (!version || !version->IsInt() || version->AsInt() < 1 || version->AsInt() > FormatVersion)
-        fail("unsupported or missing \"version\"");
+    if (version && version->IsInt() && version->AsInt() > FormatVersion)
+        throw NewerVersionError(path, version->AsInt(), FormatVersion);
+    if (!version || !version->IsInt() || version->AsInt() < 1) fail("unsupported or missing \"version\"");
     const Value* entries = root.Find("entries");
     if (!entries || !entries->IsMap()) fail("\"entries\" is not an object");
     Entries out;
@@ -121,6 +118,7 @@ bool Preferences::LoadFromFile(bool atStart)
         else if (!_discardFile)
             _entries.merge(fromFile); // keys set since the failed read win
         _unreadFile = false;
+        _brokenNotBackedUp = false;
         return true;
     }
     catch (const SaveIoError& e)
@@ -135,16 +133,19 @@ bool Preferences::LoadFromFile(bool atStart)
         std::filesystem::path broken = _path;
         broken += ".broken";
         std::string copyError;
-        if (storage::CopyFileAtomic(_path, broken, &copyError))
+        const bool backedUp = storage::CopyFileAtomic(_path, broken, &copyError);
+        if (backedUp)
             Log(std::string("Preferences are broken, kept as ") + Quoted(broken) +
                 " and starting empty: " + e.what());
-        else
+        else if (atStart || !_brokenNotBackedUp)
             Log(std::string("Preferences are broken, starting empty: ") + e.what() +
-                " (the backup failed: " + copyError + ")");
+                " (the backup failed, so the file is not replaced: " + copyError + ")");
         if (atStart) _entries.clear();
         _unreadFile = false;
+        // Never written over without a copy: Save() tries the backup again first.
+        _brokenNotBackedUp = !backedUp;
         _dirty = true; // the next Save replaces the broken file
-        return true;
+        return backedUp;
     }
 }
 
@@ -224,9 +225,12 @@ void Preferences::DeleteAll()
 
 void Preferences::Save(Durability durability)
 {
+    if (!_dirty) return;
     if (_unreadFile && !LoadFromFile(false))
         throw SaveIoError(_path, "Preferences not saved: " + Quoted(_path) + " still cannot be read");
-    if (!_dirty) return;
+    if (_brokenNotBackedUp && !LoadFromFile(false))
+        throw SaveIoError(_path, "Preferences not saved: the broken file " + Quoted(_path) +
+                                     " cannot be backed up, so it is not written over");
     storage::WriteFileAtomic(_path, Serialize(_entries), durability);
     _dirty = false;
     _discardFile = false;

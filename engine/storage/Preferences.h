@@ -8,9 +8,11 @@
 // returns the default, not the int). HasKey is true whatever the type.
 //
 // A file whose content cannot be parsed is logged, copied to path + ".broken" and the store
-// starts empty. A file that cannot be read (an I/O error) is logged and the store starts
-// empty too, but the file is kept: Save() first tries to read it again, merges what it finds
-// under the entries set since, and refuses to write (SaveIoError) while it still cannot be read.
+// starts empty; while that copy fails, Save() refuses (SaveIoError) to write over the broken
+// file. A file of a newer format version is a SaveVersionError: kept, never written over. A file that cannot
+// be read (an I/O error) is logged and the store starts empty too, but the file is kept: Save() first tries
+// to read it again, merges what it finds under the entries set since, and refuses to write (SaveIoError)
+// while it still cannot be read.
 //
 // Not thread-safe: the engine's main thread owns it.
 
@@ -59,7 +61,7 @@ public:
     // Writes the entries when they changed since the last Save (or the file was broken).
     // Throws SaveIoError when the file cannot be written, or cannot be read back after a
     // failed read at start (see above); the entries stay in memory.
-    void Save(Durability durability = Durability::Buffered);
+    void Save(Durability durability = Durability::Synced);
     bool IsDirty() const { return _dirty; }
 
     // The file's text for a set of entries, and back (throws SaveFormatError naming path).
@@ -82,6 +84,8 @@ private:
     bool _unreadFile = false;
     // DeleteAll since then: the unread file's entries are not wanted any more.
     bool _discardFile = false;
+    // The file is broken and its copy to ".broken" failed: it is not written over until a copy works.
+    bool _brokenNotBackedUp = false;
 };
 
 } // namespace engine

@@ -27,9 +27,12 @@ std::filesystem::path SaveFile::CanonicalPath(const std::filesystem::path& path)
     std::error_code ec;
     std::filesystem::path abs = std::filesystem::absolute(path, ec);
     if (ec) abs = path;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(abs, ec);
-    if (ec) return abs.lexically_normal();
-    return canonical;
+    abs = abs.lexically_normal();
+    if (!abs.has_filename()) return abs;
+    // The folder is resolved, the file's own name never: a link there must not be followed.
+    std::filesystem::path folder = std::filesystem::weakly_canonical(abs.parent_path(), ec);
+    if (ec) return abs;
+    return folder / abs.filename();
 }
 
 std::shared_ptr<SaveFile> SaveFile::Open(const std::filesystem::path& path)
@@ -101,7 +104,8 @@ Value::Map SaveFile::Parse(std::string_view text, const std::filesystem::path& p
         return fail(std::string("\"format\" is not \"") + FormatName + "\"");
     const Value* version = root.Find("version");
     if (!version || !version->IsInt()) return fail("\"version\" is missing");
-    if (version->AsInt() < 1 || version->AsInt() > FormatVersion)
+    if (version->AsInt() > FormatVersion) throw NewerVersionError(path, version->AsInt(), FormatVersion);
+    if (version->AsInt() < 1)
         return fail("version " + std::to_string(version->AsInt()) +
                     " is not supported (this build reads 1 to " + std::to_string(FormatVersion) + ")");
     Value* entries = root.AsMap().count("entries") ? &root.AsMap().find("entries")->second : nullptr;
@@ -273,7 +277,7 @@ void SaveFile::Set(std::string_view key, Value value, SaveMode mode)
     else
         it->second = std::move(value);
     _dirty = true;
-    if (mode == SaveMode::File) WriteLocked(Durability::Buffered);
+    if (mode == SaveMode::File) WriteLocked(Durability::Synced);
 }
 
 bool SaveFile::DeleteKey(std::string_view key, SaveMode mode)
@@ -284,7 +288,7 @@ bool SaveFile::DeleteKey(std::string_view key, SaveMode mode)
     if (it == _entries.end()) return false;
     _entries.erase(it);
     _dirty = true;
-    if (mode == SaveMode::File) WriteLocked(Durability::Buffered);
+    if (mode == SaveMode::File) WriteLocked(Durability::Synced);
     return true;
 }
 

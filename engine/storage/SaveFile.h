@@ -40,7 +40,7 @@
 namespace engine
 {
 
-// Where a Set or DeleteKey goes: File writes the whole document at once (Buffered); Cache only
+// Where a Set or DeleteKey goes: File writes the whole document at once (synced); Cache only
 // changes the in-memory copy, which the next Write (or any File-mode change) puts in the file.
 enum class SaveMode
 {
@@ -83,7 +83,8 @@ public:
 
     // The one document of this file (created on first use; the file need not exist).
     static std::shared_ptr<SaveFile> Open(const std::filesystem::path& path);
-    // The registry key: the absolute path with symbolic links and "." / ".." resolved.
+    // The registry key: the absolute path with "." / ".." and the folder's symbolic links resolved;
+    // the file's own name is kept, so a link there is the file (refused), not its target.
     static std::filesystem::path CanonicalPath(const std::filesystem::path& path);
 
     SaveFile(const SaveFile&) = delete;
@@ -127,7 +128,7 @@ public:
     // False when the key was not there (then nothing is written).
     bool DeleteKey(std::string_view key, SaveMode mode = SaveMode::File);
     // Writes the whole document (loading it first if it never was).
-    void Write(Durability durability = Durability::Buffered);
+    void Write(Durability durability = Durability::Synced);
     // Deletes the file and empties the in-memory copy; the next write creates a fresh file.
     // Throws SaveIoError when the file cannot be deleted (the copy is then left as it was).
     void DeleteFile();

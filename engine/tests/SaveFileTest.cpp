@@ -256,7 +256,7 @@ TEST_F(SaveFileTest, UnparsableContentIsAFormatError)
         "{}",
         R"({"format":"other","version":1,"entries":{}})",
         R"({"format":"globkins-save","entries":{}})",
-        R"({"format":"globkins-save","version":2,"entries":{}})",
+        R"({"format":"globkins-save","version":0,"entries":{}})",
         R"({"format":"globkins-save","version":1,"entries":[]})",
         R"({"format":"globkins-save","version":1})",
         valid + "x",

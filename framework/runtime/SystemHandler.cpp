@@ -47,12 +47,31 @@ engine::Routine SystemHandler::InitializeSystems()
         engine::Log::Info("Initializing system " + o->Name());
         for (ISystem* system : o->GetComponents<ISystem>())
         {
-            system->Initialize(this);
+            if (!InitializeOne(*o, *system)) co_return; // OnInitialized is never raised after a failure
             if (_hasFrameSkip) co_await engine::NextFrame();
         }
     }
     _initialized = true;
     OnInitialized.Raise(this);
+}
+
+bool SystemHandler::InitializeOne(engine::GameObject& object, ISystem& system)
+{
+    try
+    {
+        system.Initialize(this);
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        const auto* component = dynamic_cast<engine::Component*>(&system);
+        _failure = "The system " + object.Name() +
+                   (component ? " (" + component->Type().FullName + ")" : std::string()) +
+                   " could not start: " + e.what();
+    }
+    engine::Log::Error(_failure);
+    GetEngine().ReportFailure(_failure);
+    return false;
 }
 
 std::vector<ISystem*> SystemHandler::Systems() const

@@ -1,7 +1,9 @@
 #pragma once
 // The ordered registry of system objects. When the main scene creates it, it initialises every system
 // component of every listed (and switched-on) object in list order, optionally one frame apart, then
-// raises OnInitialized. It is also the game's service locator: systems are found by type.
+// raises OnInitialized. A system whose Initialize throws ends the start-up: it is logged as an error
+// naming the system and reported to the engine as a failure, and OnInitialized is never raised.
+// It is also the game's service locator: systems are found by type.
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -75,6 +77,8 @@ public:
     void CheckSystems();
     void SetHasFrameSkip(bool skip) { _hasFrameSkip = skip; }
     bool Initialized() const { return _initialized; }
+    // Why the start-up stopped (empty while it has not failed): the system, its type and the error.
+    const std::string& Failure() const { return _failure; }
 
     engine::Event<SystemHandler*> OnInitialized;
 
@@ -87,6 +91,8 @@ private:
             return typeid(T).name();
     }
     engine::Routine InitializeSystems();
+    // Logs and reports a system whose Initialize throws; false then.
+    bool InitializeOne(engine::GameObject& object, ISystem& system);
 
     bool _hasFrameSkip = false;
     std::optional<std::vector<SystemShell>> _systems;
@@ -94,4 +100,5 @@ private:
     std::vector<SystemShell> _awakeInitSystems;
     engine::Ref<ISystem> _lastFoundSystem;
     bool _initialized = false;
+    std::string _failure;
 };

@@ -56,8 +56,7 @@ void Dequeue(const std::string& fileKey)
 {
     StoreState& s = State();
     auto it = s.Index.find(fileKey);
-    if (it == s.Index.end())
-        return;
+    if (it == s.Index.end()) return;
     s.Queue.erase(s.Queue.begin() + long(it->second));
     s.Index.clear();
     for (size_t i = 0; i < s.Queue.size(); ++i)
@@ -77,34 +76,46 @@ void LogIoError(const std::string& message)
 }
 } // namespace
 
-std::filesystem::path SaveLoad::SaveFilePath() { return engine::Engine::Current().DataDir() / FileName; }
+std::filesystem::path SaveLoad::SaveFilePath()
+{
+    return engine::Engine::Current().DataDir() / FileName;
+}
 
-std::shared_ptr<engine::SaveFile> SaveLoad::File() { return engine::SaveFile::Open(SaveFilePath()); }
+std::shared_ptr<engine::SaveFile> SaveLoad::File()
+{
+    return engine::SaveFile::Open(SaveFilePath());
+}
 
 void SaveLoad::BindFields(engine::FieldReader& r)
 {
     Super::BindFields(r);
     r.Field("defaultSlot", defaultSlot);
-    if (defaultSlot < 0)
-        defaultSlot = 0;
+    if (defaultSlot < 0) defaultSlot = 0;
 }
 
 void SaveLoad::Start()
 {
-    if (Instance() == this)
-        StartRoutine(ExitTimeRoutine());
+    if (Instance() == this) StartRoutine(ExitTimeRoutine());
 }
 
 std::string SaveLoad::ConvertKey(const std::string& key, int slot) const
 {
-    if (slot < 0)
-        slot = defaultSlot;
+    if (slot < 0) slot = defaultSlot;
     return "Slot" + std::to_string(slot) + "_" + key;
 }
 
-void SaveLoad::SetWalletClear(std::function<void()> clear) { State().WalletClear = std::move(clear); }
-size_t SaveLoad::QueuedCount() { return State().Queue.size(); }
-bool SaveLoad::Changed() { return State().Changed; }
+void SaveLoad::SetWalletClear(std::function<void()> clear)
+{
+    State().WalletClear = std::move(clear);
+}
+size_t SaveLoad::QueuedCount()
+{
+    return State().Queue.size();
+}
+bool SaveLoad::Changed()
+{
+    return State().Changed;
+}
 
 void SaveLoad::Save(const std::string& key, engine::Value data, int slot)
 {
@@ -115,34 +126,42 @@ void SaveLoad::Save(const std::string& key, engine::Value data, int slot)
 void SaveLoad::Update()
 {
     StoreState& s = State();
-    if (s.Changed && GetEngine().Time().FrameCount > s.SaveTimeStamp)
-        SaveFile();
+    if (s.Changed && GetEngine().Time().FrameCount > s.SaveTimeStamp) SaveFile();
 }
 
 void SaveLoad::OnApplicationQuit()
 {
     SaveFile(engine::Durability::Synced);
+    // The run ends with data it could not store: say which file, and let the exit status show it.
+    if (QueuedCount() > 0 || File()->IsDirty())
+    {
+        const std::string message = "The save file " + engine::Quoted(SaveFilePath()) +
+                                    " could not be written at quit: this run's last changes are lost";
+        engine::Log::Error(message);
+        GetEngine().ReportFailure(message);
+    }
+    auto& prefs = engine::GamePrefs::Get();
     try
     {
-        engine::GamePrefs::Get().Save(engine::Durability::Synced);
+        prefs.Save(engine::Durability::Synced);
     }
     catch (const std::exception& e)
     {
-        engine::Log::Error(std::string("Couldn't write the preferences: ") + e.what());
+        const std::string message = std::string("Couldn't write the preferences at quit: ") + e.what();
+        engine::Log::Error(message);
+        GetEngine().ReportFailure(message);
     }
 }
 
 // Not in the original cadence: a desktop player closes or minimises the window at any moment.
 void SaveLoad::OnApplicationPause(bool paused)
 {
-    if (paused)
-        SaveFile();
+    if (paused) SaveFile();
 }
 
 void SaveLoad::OnApplicationFocus(bool focused)
 {
-    if (!focused)
-        SaveFile();
+    if (!focused) SaveFile();
 }
 
 bool SaveLoad::WriteQueueInto(engine::SaveFile& file, engine::Durability durability)
@@ -154,7 +173,8 @@ bool SaveLoad::WriteQueueInto(engine::SaveFile& file, engine::Durability durabil
         auto r = file.RecoverIfBroken({true});
         if (r.outcome == engine::RecoveryResult::Outcome::Recovered && !r.backedUp)
         {
-            LogIoError("The broken save file is still not backed up (" + r.backupError + "); not writing over it");
+            LogIoError("The broken save file is still not backed up (" + r.backupError +
+                       "); not writing over it");
             return false;
         }
         s.BackupSucceeded = true;
@@ -184,20 +204,17 @@ void SaveLoad::SaveFile(engine::Durability durability)
     s.Changed = false;
     s.SaveTimeStamp = GetEngine().Time().FrameCount + SaveDelay;
     auto file = File();
-    if (s.Queue.empty() && !file->IsDirty())
-        return;
+    if (s.Queue.empty() && !file->IsDirty()) return;
     try
     {
-        if (!WriteQueueInto(*file, durability))
-            s.Changed = true;
+        if (!WriteQueueInto(*file, durability)) s.Changed = true;
     }
     catch (const engine::SaveFormatError& e)
     {
         RecreateSaveFile("SaveFile", e.what());
         try
         {
-            if (!WriteQueueInto(*file, durability))
-                s.Changed = true;
+            if (!WriteQueueInto(*file, durability)) s.Changed = true;
         }
         catch (const engine::SaveIoError& e2)
         {
@@ -206,7 +223,8 @@ void SaveLoad::SaveFile(engine::Durability durability)
         }
         catch (const std::exception& e2)
         {
-            engine::Log::Error(engine::Format("Couldn't write the save file after recreating it: {0}", e2.what()));
+            engine::Log::Error(
+                engine::Format("Couldn't write the save file after recreating it: {0}", e2.what()));
             s.Queue.clear();
             s.Index.clear();
         }
@@ -214,7 +232,8 @@ void SaveLoad::SaveFile(engine::Durability durability)
     catch (const engine::SaveIoError& e)
     {
         // Permissions, a full disk: the file is not broken, so nothing is deleted. Try again later.
-        LogIoError(std::string("Couldn't write the save file, keeping the changes for the next try: ") + e.what());
+        LogIoError(std::string("Couldn't write the save file, keeping the changes for the next try: ") +
+                   e.what());
         s.Changed = true;
     }
 }
@@ -224,7 +243,8 @@ void SaveLoad::ForceSave(const std::string& key, engine::Value data, int slot)
     std::string fileKey = ConvertKey(key, slot);
     Dequeue(fileKey);
     auto file = File();
-    auto inner = [&] {
+    auto inner = [&]
+    {
         file->Set(fileKey, data, engine::SaveMode::Cache);
         file->Write(engine::Durability::Synced);
     };
@@ -241,8 +261,8 @@ void SaveLoad::ForceSave(const std::string& key, engine::Value data, int slot)
         }
         catch (const std::exception& e2)
         {
-            engine::Log::Error(
-                engine::Format("Couldn't force save '{0}' after recreating the save file: {1}", fileKey, e2.what()));
+            engine::Log::Error(engine::Format("Couldn't force save '{0}' after recreating the save file: {1}",
+                                              fileKey, e2.what()));
             State().Changed = true;
         }
     }
@@ -324,8 +344,7 @@ void SaveLoad::ClearSaves()
     {
         engine::Log::Error(std::string("Couldn't clear the preferences: ") + e.what());
     }
-    if (s.WalletClear)
-        s.WalletClear();
+    if (s.WalletClear) s.WalletClear();
 }
 
 engine::Routine SaveLoad::ExitTimeRoutine()
@@ -336,7 +355,8 @@ engine::Routine SaveLoad::ExitTimeRoutine()
         if (SavedDateTime::TryParse(stored->AsString(), exit))
         {
             _absentTime = std::chrono::duration_cast<std::chrono::seconds>(LocalNow() - exit);
-            engine::Log::Info("Last exit " + stored->AsString() + ", away " + std::to_string(_absentTime.count()) + " s");
+            engine::Log::Info("Last exit " + stored->AsString() + ", away " +
+                              std::to_string(_absentTime.count()) + " s");
         }
     }
     while (true)

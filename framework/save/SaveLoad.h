@@ -64,7 +64,7 @@ public:
     SaveData LoadAsData(const std::string& key, int slot, bool fromCache);
     void ClearSaves();
     // Writes the queue now (the per-frame trigger and the quit handler call it).
-    void SaveFile(engine::Durability durability = engine::Durability::Buffered);
+    void SaveFile(engine::Durability durability = engine::Durability::Synced);
 
     std::chrono::seconds AbsentTime() const { return _absentTime; }
     static size_t QueuedCount();

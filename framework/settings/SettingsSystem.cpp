@@ -1,8 +1,10 @@
 #include "framework/settings/SettingsSystem.h"
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/OpenUrl.h"
 #include "engine/storage/GamePrefs.h"
+#include "engine/storage/SaveErrors.h"
 #include "engine/ui/Button.h"
 
 #include <stdexcept>
@@ -92,7 +94,16 @@ void SettingsSystem::Save(const UI::SettingValues& data)
     for (auto& [key, value] : data)
         prefs.SetInt(key + KEY_SUFFIX, value ? 1 : 0);
     // written through at once: a crash right after a toggle must not lose it
-    prefs.Save();
+    try
+    {
+        prefs.Save();
+    }
+    catch (const engine::SaveError& e)
+    {
+        // Kept in memory: the next change and the quit try again, and a quit that fails says so.
+        engine::Log::Error(std::string("Couldn't write the settings, keeping them for the next try: ") +
+                           e.what());
+    }
 }
 
 void SettingsSystem::RedirectURL() const

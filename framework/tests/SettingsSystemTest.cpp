@@ -2,8 +2,8 @@
 #include "engine/OpenUrl.h"
 #include "engine/storage/GamePrefs.h"
 #include "engine/ui/Button.h"
-#include "framework/tests/Harness.h"
 #include "framework/tests/FakeSettingsPanel.h"
+#include "framework/tests/Harness.h"
 
 #include <gtest/gtest.h>
 
@@ -172,4 +172,27 @@ TEST(SettingsSystem, LayoutNamingNoItemFailsNamingIt)
     // a group's end ignores its name
     SettingsWorld s({{Kind::START_GROUP, "GROUP"}, {Kind::END_GROUP, "NO_SUCH_SETTING"}});
     EXPECT_NO_THROW(s.System->Initialize(s.W.Registry));
+}
+
+// A folder (or anything that cannot be written) at the preference path: the settings still start,
+// the failure is logged naming the file, and the next change tries again.
+TEST(SettingsSystem, AnUnwritablePreferenceFileNeverStopsTheStartUp)
+{
+    SettingsWorld s;
+    const std::filesystem::path prefs = engine::Preferences::PathIn(s.W.E->DataDir());
+    std::filesystem::create_directories(prefs / "inside");
+    engine::LogCapture log;
+    s.W.Start();
+    EXPECT_TRUE(s.W.Registry->Initialized());
+    EXPECT_TRUE(s.W.E->Failures().empty());
+    EXPECT_TRUE(SettingsSystem::GetValue("ON_BY_DEFAULT"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Couldn't write the settings"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, prefs.string()));
+    EXPECT_TRUE(std::filesystem::is_directory(prefs / "inside"));
+
+    std::filesystem::remove_all(prefs);
+    s.Panel->Toggle("OFF_BY_DEFAULT");
+    engine::Preferences reread(prefs);
+    EXPECT_EQ(reread.GetInt("OFF_BY_DEFAULT_SETTING", -1), 1);
+    EXPECT_EQ(reread.GetInt("ON_BY_DEFAULT_SETTING", -1), 1);
 }

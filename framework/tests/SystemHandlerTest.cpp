@@ -153,7 +153,15 @@ TEST_F(Registry, AThrowingSystemEndsTheStartUpWithoutOnInitialized)
     W.E.Frames(2);
     EXPECT_EQ(Labels(), (std::vector<std::string>{"a", "broken"}));
     EXPECT_FALSE(raised);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "broken system broken"));
+    EXPECT_FALSE(W.Registry->Initialized());
+    // One error naming the system, its type and the cause, and the engine hears of the failure.
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "The system broken (Test.TraceSystem) could not start: broken system broken"));
+    EXPECT_EQ(W.Registry->Failure(),
+              "The system broken (Test.TraceSystem) could not start: broken system broken");
+    ASSERT_EQ(W.E->Failures().size(), 1u);
+    EXPECT_EQ(W.E->Failures()[0], W.Registry->Failure());
 }
 
 TEST_F(Registry, WithoutAListNothingStarts)

@@ -55,14 +55,23 @@ glm::vec3 Vec3(const nlohmann::json& j)
     return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()};
 }
 
-// {"offset", "count"} of a run in the sidecar, checked against its length.
+// {"offset", "count"} of a run in the sidecar, checked against its length without overflow: a
+// negative, fractional or huge number is refused, never wrapped.
 std::pair<size_t, size_t> Span(const nlohmann::json& j, std::uint32_t length, const std::string& path)
 {
-    const size_t offset = j.at("offset").get<size_t>();
-    const size_t count = j.at("count").get<size_t>();
-    if (offset + count > length)
+    auto whole = [&](const char* name) -> std::uint64_t
+    {
+        const nlohmann::json& v = j.at(name);
+        if (!v.is_number_unsigned())
+            throw engine::AssetError("Countries asset " + path + ": a region's \"" + name + "\" is " +
+                                     v.dump() + ", not a whole number from 0");
+        return v.get<std::uint64_t>();
+    };
+    const std::uint64_t offset = whole("offset");
+    const std::uint64_t count = whole("count");
+    if (offset > length || count > length - offset)
         throw engine::AssetError("Countries asset " + path + ": a region runs past the end of its sidecar");
-    return {offset, count};
+    return {size_t(offset), size_t(count)};
 }
 
 std::shared_ptr<Region> ReadRegion(const nlohmann::json& j, const Sidecar& bin, const std::string& path)

@@ -113,3 +113,53 @@ TEST(CountryHolderTest, BrokenAssetsFailNamingThePath)
     write("CountriesData.json", "{ nope");
     EXPECT_NE(failure().find("malformed"), std::string::npos);
 }
+
+// A sidecar of one point and one index; a region's run that is negative, fractional or wraps past
+// the end is refused before anything is read.
+TEST(CountryHolderTest, RangesThatWrapOrGoNegativeAreRefused)
+{
+    engine::testing::TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "P");
+    std::ofstream(dir.Path() / "P" / "CountriesData.bin", std::ios::binary)
+        << std::string("GKCD\1\0\0\0\1\0\0\0\1\0\0\0", 16) + std::string(16, '\0');
+    engine::Assets assets(dir.Path());
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"offset": 0, "count": 1})", ""},
+        {R"({"offset": 1, "count": 0})", ""},
+        {R"({"offset": -1, "count": 1})", "not a whole number"},
+        {R"({"offset": 1, "count": -1})", "not a whole number"},
+        {R"({"offset": -4, "count": 4})", "not a whole number"},
+        {R"({"offset": 0.5, "count": 0})", "not a whole number"},
+        {R"({"offset": 18446744073709551615, "count": 2})", "past the end"},
+        {R"({"offset": 1, "count": 18446744073709551615})", "past the end"},
+        {R"({"offset": 2, "count": 0})", "past the end"},
+        {R"({"offset": "0", "count": 0})", "not a whole number"},
+    };
+    for (const auto& [span, error] : cases)
+        for (const char* field : {"_outlineVertices", "_regionVertices"})
+        {
+            const std::string other =
+                std::string(field) == "_outlineVertices" ? "_regionVertices" : "_outlineVertices";
+            std::ofstream(dir.Path() / "P" / "CountriesData.json", std::ios::binary)
+                << R"({"binary": "CountriesData.bin", "_countries": [{"_countryName": "A", "_countryKey": "A",
+                "_middlePosition": [1, 0, 0], "_countryRegions": [{"_regionKey": "R", "_middlePosition": [1, 0, 0], ")"
+                << field << "\": " << span << ", \"" << other << R"(": {"offset": 0, "count": 0},
+                "_buildings": [], "_armies": []}]}]})";
+            std::string what;
+            try
+            {
+                CountryHolder::Load(assets, "P/CountriesData");
+            }
+            catch (const engine::AssetError& e)
+            {
+                what = e.what();
+            }
+            if (error.empty())
+                EXPECT_EQ(what, "") << field << " " << span;
+            else
+            {
+                EXPECT_NE(what.find(error), std::string::npos) << field << " " << span << ": " << what;
+                EXPECT_NE(what.find("P/CountriesData"), std::string::npos) << what;
+            }
+        }
+}
