@@ -1,6 +1,7 @@
 #include "engine/Input.h"
 #include "engine/audio/AudioSource.h"
 #include "framework/audio/AudioSystem.h"
+#include "framework/audio/MusicManager.h"
 #include "framework/settings/SettingsSystem.h"
 #include "screens/settings/SettingsPanel.h"
 #include "screens/tests/ScreensFixture.h"
@@ -93,4 +94,29 @@ TEST_F(ScenarioSettings, MusicToggleStopsTheMusicAndStaysOffAfterARestart)
     EXPECT_FALSE(Row("MUSIC")->Value());
     EXPECT_FALSE(Row("SOUND")->Value()) << "the group heading is on only while all its rows are";
     EXPECT_FALSE(E->FindFirstObjectOfType<AudioSystem>()->Music1->IsPlaying());
+}
+
+TEST_F(ScenarioSettings, AfterClearSavesTheReloadedSceneOwnsItsSoundAndSettingsStillReachIt)
+{
+    Tap("MainContainer/MainPanel/LeftMenu/SettingsButtonSlot/SettingsButton");
+    Tap("MainContainer/SettingsPanel/Window/ClearSavesButton");
+    Tap("MainContainer/ConfirmationPanel/Window/YesButton");
+    E.Seconds(1.5);
+
+    // The reload keeps the music manager alone; the scene's own sound system is the live one.
+    std::vector<AudioSystem*> systems = E->FindObjectsOfType<AudioSystem>(true);
+    ASSERT_EQ(systems.size(), 1u);
+    AudioSystem* audio = AudioSystem::instance();
+    ASSERT_EQ(audio, systems[0]);
+    EXPECT_EQ(E->Find("Audio"), &audio->Owner());
+    ASSERT_NE(Tavrin::Gameplay::Audio::MusicManager::Instance(), nullptr);
+    EXPECT_TRUE(audio->Music1->IsPlaying());
+
+    Tap("MainContainer/MainPanel/LeftMenu/SettingsButtonSlot/SettingsButton");
+    ASSERT_NE(Row("MUSIC"), nullptr);
+    Tap(Row("MUSIC")->Owner());
+    EXPECT_FALSE(Tavrin::Settings::SettingsSystem::GetValue("MUSIC"));
+    EXPECT_FALSE(audio->Music1->IsPlaying() || audio->Music2->IsPlaying());
+    Tap(Row("MUSIC")->Owner());
+    EXPECT_TRUE(audio->Music1->IsPlaying());
 }
