@@ -34,6 +34,17 @@ struct MainScene : ::testing::Test
         if (!c) throw std::runtime_error("No such component on " + path);
         return *c;
     }
+    // A restart: a new engine on the same data folder loads the main scene again (no frame run yet).
+    void Restart()
+    {
+        engine::EngineOptions o;
+        o.AssetsRoot = E->GetAssets().Root();
+        o.DataDir = E.Data.Path();
+        o.Clock = E.Clock;
+        E.Instance.reset();
+        E.Instance = std::make_unique<engine::Engine>(o);
+        E->LoadScene("Main");
+    }
     // Where the canvas puts an object now, in canvas units.
     engine::ui::Rect RectOf(const std::string& path)
     {

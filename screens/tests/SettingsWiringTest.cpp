@@ -39,18 +39,6 @@ struct ScenarioSettings : screenstest::MainScene
             if (row->Key() == key) return row;
         return nullptr;
     }
-    // A restart: a new engine on the same data folder loads the main scene again.
-    void Restart()
-    {
-        engine::EngineOptions o;
-        o.AssetsRoot = E->GetAssets().Root();
-        o.DataDir = E.Data.Path();
-        o.Clock = E.Clock;
-        E.Instance.reset();
-        E.Instance = std::make_unique<engine::Engine>(o);
-        E->LoadScene("Main");
-        E.Seconds(1.5);
-    }
 };
 } // namespace
 
@@ -88,6 +76,7 @@ TEST_F(ScenarioSettings, MusicToggleStopsTheMusicAndStaysOffAfterARestart)
     EXPECT_FALSE(audio->Music1->IsPlaying() && audio->Music1->Volume() > 0);
 
     Restart();
+    E.Seconds(1.5);
     EXPECT_FALSE(Tavrin::Settings::SettingsSystem::GetValue("MUSIC"));
     EXPECT_TRUE(Tavrin::Settings::SettingsSystem::GetValue("FX_SOUND"));
     ASSERT_NE(Row("MUSIC"), nullptr);

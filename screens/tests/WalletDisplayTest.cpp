@@ -99,3 +99,13 @@ TEST_F(MainSceneWallet, TheSceneShowsTheThreeCurrenciesWithTheirIcons)
     EXPECT_EQ(Get<engine::ui::Text>("MainContainer/WalletDisplay/Hard/Amount").GetText(), "<sprite=1> 7");
     EXPECT_EQ(Get<engine::ui::Text>("MainContainer/WalletDisplay/AdSkip/Amount").GetText(), "<sprite=2> 0");
 }
+
+TEST_F(MainSceneWallet, AfterARestartTheFirstFrameShowsTheSavedAmounts)
+{
+    Wallet::Instance()->Add(ResourceType::Soft, 1500.f);
+    Wallet::Instance()->Add(ResourceType::Hard, 7.f);
+    Restart();
+    E.Frames(1);
+    EXPECT_EQ(Get<engine::ui::Text>("MainContainer/WalletDisplay/Soft/Amount").GetText(), "<sprite=0> 1.50K");
+    EXPECT_EQ(Get<engine::ui::Text>("MainContainer/WalletDisplay/Hard/Amount").GetText(), "<sprite=1> 7");
+}

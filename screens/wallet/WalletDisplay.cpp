@@ -23,6 +23,13 @@ void WalletDisplay::OnEnable()
             [this](Tavrin::Gameplay::SaveLoad::ISaveSubject* sender) { OnWalletChanged(sender); });
 }
 
+void WalletDisplay::LateUpdate()
+{
+    if (!_firstFrame) return;
+    _firstFrame = false;
+    OnWalletChanged(nullptr);
+}
+
 void WalletDisplay::OnWalletChanged(Tavrin::Gameplay::SaveLoad::ISaveSubject*)
 {
     Wallet* wallet = Wallet::Instance();

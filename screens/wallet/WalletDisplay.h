@@ -20,11 +20,15 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override { _walletChanged.Clear(); }
+    // The scene's save observer hands the wallet its stored amounts when it starts, after the refresh at
+    // creation and without a change event: the amounts are shown again before the first frame is drawn.
+    void LateUpdate() override;
     void OnWalletChanged(Tavrin::Gameplay::SaveLoad::ISaveSubject* sender);
 
     std::vector<engine::Ref<WalletDisplayEntry>> entries;
 
 private:
     engine::ConnectionBag _walletChanged;
+    bool _firstFrame = true;
 };
 } // namespace Tavrin::Gameplay::Currency
