@@ -15,9 +15,10 @@ public:
     static constexpr const char* OWNED_BY = "Owned by ";
 
     ~CountryPanelBase() override = 0;
-    // The first line shows regionTitle, the second "Owned by " and ownerName, both exactly as given:
-    // a player-typed name is never read as markup.
-    virtual void SetCountryInfo(const std::string& regionTitle, const std::string& ownerName) = 0;
+    // The first line shows countryName (the country view passes the region's title), the second
+    // "Owned by " and regionName (the owner country's name), both exactly as given: a player-typed name
+    // is never read as markup.
+    virtual void SetCountryInfo(const std::string& countryName, const std::string& regionName) = 0;
     void SetVisible(bool visible) { Owner().SetActive(visible); }
     bool Visible() const { return Owner().ActiveSelf(); }
 };

@@ -13,12 +13,12 @@ void CountryPanel::BindFields(engine::FieldReader& r)
     r.Field("_regionText", _regionText);
 }
 
-void CountryPanel::SetCountryInfo(const std::string& regionTitle, const std::string& ownerName)
+void CountryPanel::SetCountryInfo(const std::string& countryName, const std::string& regionName)
 {
     // Country names are typed by the player: markup off here, whatever the scene says.
-    _regionText->RichText = false;
-    _regionText->SetText(regionTitle);
     _countryText->RichText = false;
-    _countryText->SetText(OWNED_BY + ownerName);
+    _countryText->SetText(countryName);
+    _regionText->RichText = false;
+    _regionText->SetText(OWNED_BY + regionName);
 }
 } // namespace Tavrin::UI

@@ -10,9 +10,10 @@ class CountryPanel : public CountryPanelBase
     ENGINE_TYPE(CountryPanel, CountryPanelBase)
 public:
     void BindFields(engine::FieldReader& r) override;
-    void SetCountryInfo(const std::string& regionTitle, const std::string& ownerName) override;
+    void SetCountryInfo(const std::string& countryName, const std::string& regionName) override;
 
-    // _regionText is the first line (the region's title), _countryText the second (its owner).
+    // _countryText is the first line (the region's title, as the country view words it), _regionText
+    // the second ("Owned by " and the owner's name).
     engine::Ref<engine::ui::Text> _countryText;
     engine::Ref<engine::ui::Text> _regionText;
 };

@@ -35,11 +35,13 @@ TEST_F(CountryLabels, TheLabelShowsTypedNamesAsTypedUnderTheTopBar)
           Case{"<b>Bob</b>", "<sprite=1>", "Owned by <sprite=1>"}, Case{"East March", "", "Owned by "}})
     {
         panel.SetCountryInfo(c.Title, c.Owner);
-        EXPECT_EQ(panel._regionText->GetText(), c.Title);
-        EXPECT_EQ(panel._countryText->GetText(), c.OwnerLine);
+        // The first argument goes into the first label, the scene's upper line.
+        EXPECT_EQ(panel._countryText->GetText(), c.Title);
+        EXPECT_EQ(panel._regionText->GetText(), c.OwnerLine);
         EXPECT_FALSE(panel._regionText->RichText);
         EXPECT_FALSE(panel._countryText->RichText);
     }
+    EXPECT_EQ(&panel._countryText->Owner(), &Object("MainContainer/CountryPanel/Region"));
     panel.SetVisible(true);
     const auto label = RectOf("MainContainer/CountryPanel");
     // under the top bar and the wallet row, never over the currencies
