@@ -60,6 +60,11 @@ struct EngineOptions
     std::shared_ptr<IClock> Clock;
 };
 
+namespace render
+{
+class IRenderBackend;
+}
+
 class Engine
 {
 public:
@@ -165,7 +170,9 @@ public:
     const std::vector<std::string>& Failures() const { return _failures; }
     Event<const std::string&> OnFailure;
 
-    // Backends hook in here.
+    // Backends hook in here. The running renderer registers itself (screen captures go through it).
+    render::IRenderBackend* Renderer() const { return _renderer; }
+    void SetRenderer(render::IRenderBackend* renderer) { _renderer = renderer; }
     Event<> OnBeforeFrame; // input polling
     Event<> OnRender;
     Event<> OnQuit; // after the quit hooks, before teardown
@@ -226,6 +233,7 @@ private:
     std::optional<std::string> _pendingScene;
     double _fixedAccumulator = 0;
     bool _inFrame = false;
+    render::IRenderBackend* _renderer = nullptr;
     bool _quitRequested = false;
     bool _quitting = false;
     bool _shutDown = false;

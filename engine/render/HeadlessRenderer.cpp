@@ -29,6 +29,12 @@ const CameraRecord* FrameRecord::FindCamera(const std::string& name) const
 HeadlessRenderer::HeadlessRenderer(Engine& engine) : _engine(engine)
 {
     _onRender = engine.OnRender.Subscribe([this] { Render(); });
+    engine.SetRenderer(this);
+}
+
+HeadlessRenderer::~HeadlessRenderer()
+{
+    if (_engine.Renderer() == this) _engine.SetRenderer(nullptr);
 }
 
 void HeadlessRenderer::Render()

@@ -55,6 +55,7 @@ class HeadlessRenderer : public IRenderBackend
 {
 public:
     explicit HeadlessRenderer(Engine& engine);
+    ~HeadlessRenderer() override;
 
     const FrameRecord& LastFrame() const { return _last; }
     // The most recent frames, oldest first.

@@ -90,6 +90,7 @@ GlRenderer::GlRenderer(Engine& engine) : _engine(engine)
     if (_timerQueries) glGenQueries(QUERIES, _queries.data());
     _onBeforeFrame = engine.OnBeforeFrame.Subscribe([this] { BeginFrame(); });
     _onRender = engine.OnRender.Subscribe([this] { Render(); });
+    engine.SetRenderer(this);
     // A graphics card smooths the edges for next to nothing; a software rasteriser would pay double.
     if (!IsSoftwareRasteriser()) Multisamples = 4;
 }
@@ -106,6 +107,7 @@ bool GlRenderer::IsSoftwareRasteriser()
 
 GlRenderer::~GlRenderer()
 {
+    if (_engine.Renderer() == this) _engine.SetRenderer(nullptr);
     _canvas.reset();
     _meshBatches.clear();
     for (auto& [name, p] : _programs)

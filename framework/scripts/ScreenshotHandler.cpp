@@ -4,6 +4,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Routine.h"
+#include "engine/render/IRenderBackend.h"
 
 #include <ctime>
 
@@ -12,19 +13,6 @@ namespace XAL::Utility
 ENGINE_REGISTER(ScreenshotHandler, "XAL.Utility.ScreenshotHandler")
 
 ScreenshotHandler* ScreenshotHandler::instance = nullptr;
-
-namespace
-{
-engine::Routine AppleSeries()
-{
-    static const int SIZES[][2] = {{1242, 2208}, {1284, 2778}, {1290, 2796}, {2048, 2732}};
-    for (const auto& s : SIZES)
-    {
-        ScreenshotHandler::TakeScreenshot_Static(s[0], s[1]);
-        co_await engine::EndOfFrame{};
-    }
-}
-} // namespace
 
 void ScreenshotHandler::Awake()
 {
@@ -53,21 +41,55 @@ void ScreenshotHandler::LateUpdate()
 {
     if (!engine::Input::Of(GetEngine()).GetKeyDown(engine::KeyCode::K)) return;
     TakeScreenshotApple();
-    const auto& screen = GetEngine().Screen();
-    TakeScreenshot(screen.Width, screen.Height, FileName(""));
+    CaptureScreen(FileName(""));
 }
 
 void ScreenshotHandler::TakeScreenshot_Static(int width, int height)
 {
-    if (!instance) return;
-    auto& screen = instance->GetEngine().Screen();
-    instance->TakeScreenshot(screen.Width, screen.Height,
-                             FileName(std::to_string(width) + "_" + std::to_string(height)));
+    if (instance) instance->CaptureScreen(FileName(std::to_string(width) + "_" + std::to_string(height)));
+}
+
+void ScreenshotHandler::CaptureScreen(const std::string& file)
+{
+    _screenFiles.push_back(file);
+    if (!engine::IsRunning(_screenWriter)) _screenWriter = StartRoutine(WriteScreens());
+}
+
+engine::Routine ScreenshotHandler::WriteScreens()
+{
+    // The whole frame, interface included, exists only once it is drawn.
+    co_await engine::EndOfFrame{};
+    while (!_screenFiles.empty())
+    {
+        const std::string file = std::move(_screenFiles.front());
+        _screenFiles.pop_front();
+        WriteScreen(file);
+    }
+}
+
+void ScreenshotHandler::WriteScreen(const std::string& file)
+{
+    engine::render::IRenderBackend* renderer = GetEngine().Renderer();
+    if (!renderer)
+        engine::Log::Error("No renderer to capture the screen into " + file);
+    else if (renderer->SaveScreenshot(file))
+        engine::Log::Info("Saved CameraScreenshot.png");
 }
 
 void ScreenshotHandler::TakeScreenshotApple()
 {
     StartRoutine(AppleSeries());
+}
+
+engine::Routine ScreenshotHandler::AppleSeries()
+{
+    static const int SIZES[][2] = {{1242, 2208}, {1284, 2778}, {1290, 2796}, {2048, 2732}};
+    for (const auto& s : SIZES)
+    {
+        // Each one once its frame is drawn, one a frame.
+        co_await engine::EndOfFrame{};
+        WriteScreen(FileName(std::to_string(s[0]) + "_" + std::to_string(s[1])));
+    }
 }
 
 void ScreenshotHandler::TakeScreenshot(int w, int h, const std::string& file)

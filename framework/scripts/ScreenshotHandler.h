@@ -1,8 +1,9 @@
 #pragma once
-// A developer tool on the main camera for store pictures: renders the camera into a render target and
-// writes PNGs under the data folder's "Screens/".
+// A developer tool on the main camera for store pictures: writes PNGs under the data folder's "Screens/",
+// of the whole screen (K and the store-size series) or of the camera alone rendered at a given size.
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "engine/Routine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTarget.h"
 
@@ -20,7 +21,7 @@ public:
     void LateUpdate() override;
     void OnDestroy() override;
 
-    // The screen-sized capture, with the size only in the file's name.
+    // The screen as drawn at the end of this frame, interface included; the size only names the file.
     static void TakeScreenshot_Static(int width, int height);
     // The store sizes one after another, a frame apart.
     void TakeScreenshotApple();
@@ -44,8 +45,14 @@ private:
         std::string File;
     };
     void Begin(const Pending& capture);
+    void CaptureScreen(const std::string& file);
+    engine::Routine WriteScreens();
+    engine::Routine AppleSeries();
+    void WriteScreen(const std::string& file);
     void Capture(engine::render::Camera& camera);
     std::deque<Pending> _queue;
+    std::deque<std::string> _screenFiles;
+    engine::RoutineHandle _screenWriter;
     std::shared_ptr<engine::render::RenderTarget> _target;
     std::string _file;
     engine::ScopedConnection _postRender;

@@ -2,6 +2,7 @@
 #include "engine/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/HeadlessRenderer.h"
+#include "engine/render/IRenderBackend.h"
 #include "engine/render/WorldText.h"
 #include "engine/testing/TestEngine.h"
 #include "framework/scripts/BendText.h"
@@ -126,33 +127,74 @@ TEST(ScreenshotHandlerTest, RendersTheCameraIntoATargetAndWritesUnderScreens)
     EXPECT_EQ(image.GetPixel(3, 3), Color(0, 1, 0, 1));
 }
 
-TEST(ScreenshotHandlerTest, KeyKCapturesTheScreenAndEveryStoreSizeWithoutLosingOne)
+namespace
+{
+// Stands for the window's renderer: notes every screen capture and whether the camera was drawing to the
+// screen then (a capture of the camera alone would have given it a target of its own).
+struct ScreenRecorder : render::IRenderBackend
+{
+    ScreenRecorder(engine::Engine& e, render::Camera& c) : Engine(e), Camera(c) { e.SetRenderer(this); }
+    ~ScreenRecorder() override { Engine.SetRenderer(nullptr); }
+    bool SaveScreenshot(const std::string& file) override
+    {
+        Files.push_back(std::filesystem::path(file).filename().string());
+        CameraOnScreen = CameraOnScreen && !Camera.TargetTexture;
+        Frames.push_back(Engine.Time().FrameCount);
+        return true;
+    }
+    engine::Engine& Engine;
+    render::Camera& Camera;
+    std::vector<std::string> Files;
+    std::vector<long long> Frames;
+    bool CameraOnScreen = true;
+};
+} // namespace
+
+TEST(ScreenshotHandlerTest, KeyKCapturesTheWholeScreenAndEveryStoreSizeWithoutLosingOne)
 {
     engine::testing::TestEngine engine;
     render::HeadlessRenderer headless(*engine);
     LogCapture log;
     GameObject* cam = engine->CreateObject("Main Camera");
-    cam->AddComponent<render::Camera>();
+    auto* camera = cam->AddComponent<render::Camera>();
     cam->AddComponent<XAL::Utility::ScreenshotHandler>();
+    ScreenRecorder screen(*engine, *camera);
 
     engine::Input::Of(*engine).FeedKey(engine::KeyCode::K, true);
     engine.Frames(1);
     engine::Input::Of(*engine).FeedKey(engine::KeyCode::K, false);
     engine.Frames(8);
 
-    std::vector<std::string> names;
-    for (auto& f : std::filesystem::directory_iterator(engine.Data.Path() / "Screens"))
-        names.push_back(f.path().filename().string());
-    std::sort(names.begin(), names.end());
+    std::vector<std::string> names = screen.Files;
     ASSERT_EQ(names.size(), 5u) << ::testing::PrintToString(names);
+    EXPECT_TRUE(screen.CameraOnScreen) << "the screen is captured, not the camera alone";
+    EXPECT_FALSE(std::filesystem::exists(engine.Data.Path() / "Screens"));
+    std::sort(names.begin(), names.end());
     // The stamp alone is the screen capture; the store sizes only name their files.
     const std::string stamp = names[0].substr(0, names[0].size() - 4);
     EXPECT_EQ(names[0], stamp + ".png");
+    EXPECT_EQ(names[0].rfind("CameraScreenshot", 0), 0u);
     for (const char* size : {"1242_2208", "1284_2778", "1290_2796", "2048_2732"})
         EXPECT_NE(std::find(names.begin(), names.end(), stamp + size + ".png"), names.end()) << size;
-    const render::Texture image =
-        render::Texture::LoadPng((engine.Data.Path() / "Screens" / names[1]).string());
-    EXPECT_EQ(image.Width(), engine->Screen().Width);
+    // The key's own shot and the first size on the frame of the key, then one a frame.
+    EXPECT_EQ(screen.Frames, (std::vector<long long>{1, 1, 2, 3, 4}));
+
+    screen.Files.clear();
+    XAL::Utility::ScreenshotHandler::TakeScreenshot_Static(10, 20);
+    EXPECT_TRUE(screen.Files.empty()) << "the frame is written once it is drawn";
+    engine.Frames(1);
+    ASSERT_EQ(screen.Files.size(), 1u);
+    EXPECT_NE(screen.Files[0].find("10_20.png"), std::string::npos);
+}
+
+TEST(ScreenshotHandlerTest, WithoutARendererAScreenCaptureIsReported)
+{
+    engine::testing::TestEngine engine;
+    LogCapture log;
+    engine->CreateObject("Main Camera")->AddComponent<XAL::Utility::ScreenshotHandler>();
+    XAL::Utility::ScreenshotHandler::TakeScreenshot_Static(10, 20);
+    engine.Frames(1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "No renderer to capture the screen"));
 }
 
 TEST(FightAnimationTest, IsAGlobeObjectThatListsItsAnimatorsAndRenderers)
