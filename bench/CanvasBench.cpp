@@ -14,7 +14,7 @@ namespace
 {
 using namespace engine;
 
-constexpr const char* FONT = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf";
+constexpr const char* FONT = GLOBKINS_ASSETS_DIR "/Fonts/Comfortaa-Regular.ttf";
 constexpr int ROWS = 50; // four elements each: 200
 
 // A long list panel: every row a 9-sliced background, a radial timer icon, a label and a button.

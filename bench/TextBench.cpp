@@ -9,8 +9,8 @@ namespace
 {
 using namespace engine;
 
-constexpr const char* COMFORTAA = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf";
-constexpr const char* DEJAVU_SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* COMFORTAA = GLOBKINS_ASSETS_DIR "/Fonts/Comfortaa-Regular.ttf";
+constexpr const char* DEJAVU_SANS = GLOBKINS_ASSETS_DIR "/Fonts/DejaVuSans.ttf";
 constexpr int LABELS = 200;
 
 // A busy canvas: 200 labels of about ten characters, a fifth of them with colour and an icon.

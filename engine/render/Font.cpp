@@ -1,5 +1,7 @@
 #include "engine/render/Font.h"
 
+#include "engine/Assets.h"
+
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
@@ -165,5 +167,16 @@ std::int32_t Font::BakeNew(const GlyphRef& glyph, int pixelSize)
     }
     _baked.push_back(baked);
     return static_cast<std::int32_t>(_baked.size() - 1);
+}
+
+std::unique_ptr<Font> LoadAssetFont(const Assets& assets, const std::string& path)
+{
+    const auto file = assets.Resolve(path);
+    if (file.empty()) throw AssetError("Font not found: " + path);
+    auto font = std::make_unique<Font>(file.string());
+    if (path != FALLBACK_FONT_ASSET)
+        if (const auto fallback = assets.Resolve(FALLBACK_FONT_ASSET); !fallback.empty())
+            font->AddFallback(fallback.string());
+    return font;
 }
 } // namespace engine::render

@@ -9,8 +9,17 @@
 #include <unordered_map>
 #include <vector>
 
+namespace engine
+{
+class Assets;
+}
+
 namespace engine::render
 {
+// The game's own fonts under the assets (tools/fonts): the face of texts that name none, and the face
+// every font falls back to for what it lacks (symbols such as the capital star).
+inline constexpr const char* DEFAULT_FONT_ASSET = "Fonts/Comfortaa-Regular";
+inline constexpr const char* FALLBACK_FONT_ASSET = "Fonts/DejaVuSans";
 // Line metrics in pixels at one size, y up from the baseline: Descent is negative.
 struct FontMetrics
 {
@@ -117,4 +126,7 @@ private:
     int _lastSize = 0;
     SizeTable* _lastTable = nullptr;
 };
+// A font of the assets by path (extension optional) with the game's fallback face behind it; throws
+// an asset error naming the path when the assets lack it.
+std::unique_ptr<Font> LoadAssetFont(const Assets& assets, const std::string& path);
 } // namespace engine::render

@@ -14,8 +14,6 @@ namespace engine::render
 namespace
 {
 constexpr std::size_t MAX_TIMINGS = 8;
-const char* SYSTEM_FONTS = "/usr/share/fonts/truetype/comfortaa/";
-const char* DEFAULT_FONT = "Comfortaa-Regular";
 
 template <class T> void Erase(std::vector<T*>& list, T* item)
 {
@@ -124,13 +122,9 @@ std::shared_ptr<Material> RenderSystem::LoadMaterial(const std::string& path)
 
 Font& RenderSystem::LoadFont(const std::string& path)
 {
-    const std::string key = path.empty() ? std::string("Fonts/") + DEFAULT_FONT : path;
+    const std::string key = path.empty() ? std::string(DEFAULT_FONT_ASSET) : path;
     if (auto it = _fonts.find(key); it != _fonts.end()) return *it->second;
-    auto file = _engine.GetAssets().Resolve(key);
-    if (file.empty())
-        file =
-            std::filesystem::path(SYSTEM_FONTS) / (std::filesystem::path(key).filename().string() + ".ttf");
-    auto font = std::make_unique<Font>(file.string());
+    auto font = LoadAssetFont(_engine.GetAssets(), key);
     Font& f = *font;
     _fonts[key] = std::move(font);
     return f;

@@ -1,21 +1,16 @@
 #include "engine/ui/Text.h"
 
+#include "engine/Engine.h"
 #include "engine/Fields.h"
 #include "engine/Log.h"
 
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace engine::ui
 {
 ENGINE_REGISTER(Text, "engine.ui.Text")
-
-namespace
-{
-// Debian's fonts-comfortaa and fonts-dejavu-core.
-const char* DEFAULT_FONT_FILE = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf";
-const char* FALLBACK_FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-} // namespace
 
 void Text::BindFields(FieldReader& r)
 {
@@ -42,7 +37,7 @@ void Text::BindFields(FieldReader& r)
     _parsedValid = false;
 }
 
-std::shared_ptr<render::Font> Text::LoadFont(Assets& assets, const std::string& path)
+std::shared_ptr<render::Font> Text::LoadFont(const Assets& assets, const std::string& path)
 {
     static std::mutex mutex;
     static std::map<std::string, std::weak_ptr<render::Font>> cache;
@@ -50,30 +45,28 @@ std::shared_ptr<render::Font> Text::LoadFont(Assets& assets, const std::string& 
     if (file.empty()) throw AssetError("Font not found: " + path);
     std::lock_guard lock(mutex);
     if (auto live = cache[file.string()].lock()) return live;
-    auto font = std::make_shared<render::Font>(file.string());
+    std::shared_ptr<render::Font> font = render::LoadAssetFont(assets, path);
     cache[file.string()] = font;
     return font;
 }
 
-std::shared_ptr<render::Font> Text::DefaultFont()
+std::shared_ptr<render::Font> Text::DefaultFont(const Assets& assets)
 {
     static std::mutex mutex;
-    static std::weak_ptr<render::Font> cache;
-    static bool failed = false;
-    std::lock_guard lock(mutex);
-    if (auto live = cache.lock()) return live;
-    if (failed) return nullptr;
+    static std::set<std::filesystem::path> failed;
+    {
+        std::lock_guard lock(mutex);
+        if (failed.count(assets.Root())) return nullptr;
+    }
     try
     {
-        auto font = std::make_shared<render::Font>(DEFAULT_FONT_FILE);
-        font->AddFallback(FALLBACK_FONT_FILE);
-        cache = font;
-        return font;
+        return LoadFont(assets, render::DEFAULT_FONT_ASSET);
     }
     catch (const std::exception& e)
     {
-        // Said once: every text would repeat it each frame.
-        failed = true;
+        // Said once per asset folder: every text would repeat it each frame.
+        std::lock_guard lock(mutex);
+        failed.insert(assets.Root());
         Log::Error(std::string("No default font: ") + e.what());
         return nullptr;
     }
@@ -89,7 +82,7 @@ void Text::Populate(const GraphicContext& context, DrawList& out)
     }
     _result.Glyphs.clear();
     _result.Sprites.clear();
-    if (!Font) Font = DefaultFont();
+    if (!Font) Font = DefaultFont(GetEngine().GetAssets());
     if (!Font) return;
     const glm::vec4 color = FinalColor(TextColor, context);
     if (color.a <= 0.f) return;

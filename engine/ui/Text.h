@@ -42,11 +42,11 @@ public:
 
     // The last layout, in screen pixels.
     const render::TextLayoutResult& LastLayout() const { return _result; }
-    // A font file by asset path, shared while in use.
-    static std::shared_ptr<render::Font> LoadFont(Assets& assets, const std::string& path);
-    // The game's own face (Comfortaa, with DejaVu for what it lacks), for texts that name no font; null
-    // when neither is installed.
-    static std::shared_ptr<render::Font> DefaultFont();
+    // A font file by asset path, with the game's fallback face behind it, shared while in use.
+    static std::shared_ptr<render::Font> LoadFont(const Assets& assets, const std::string& path);
+    // The game's own face from the assets (Comfortaa, with DejaVu for what it lacks), for texts that
+    // name no font; null when the assets lack it.
+    static std::shared_ptr<render::Font> DefaultFont(const Assets& assets);
 
 private:
     std::string _text;
