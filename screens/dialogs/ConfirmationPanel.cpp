@@ -26,7 +26,12 @@ void ConfirmationPanel::Show(const std::string& message, const std::string& answ
                              std::function<void(bool)> callback, SpritePtr image)
 {
     _callback = std::move(callback);
-    if (auto* picture = _itemImage.Get()) picture->SetSprite(std::move(image));
+    if (auto* picture = _itemImage.Get())
+    {
+        // No picture shows none, not a blank square.
+        picture->SetEnabled(image != nullptr);
+        picture->SetSprite(std::move(image));
+    }
     Owner().SetActive(true);
     _messageText->SetText(message);
     _answerText->SetText(answer);

@@ -26,7 +26,12 @@ void SettingsItemPanel::Awake()
 void SettingsItemPanel::Initialize(const std::string& name, const std::string& key, SpritePtr icon)
 {
     _key = key;
-    if (auto* image = _icon.Get()) image->SetSprite(std::move(icon));
+    if (auto* image = _icon.Get())
+    {
+        // A setting without an icon shows none, not a blank square.
+        image->SetEnabled(icon != nullptr);
+        image->SetSprite(std::move(icon));
+    }
     if (auto* label = _nameText.Get()) label->SetText(name);
 }
 

@@ -115,6 +115,20 @@ TEST_F(Dialogs, ConfirmationAnswersOnceThroughItsButtonsAndRaisesNoMenuEvent)
     EXPECT_EQ(answers, (std::vector<bool>{true, false}));
 }
 
+TEST_F(Dialogs, ConfirmationShowsItsPictureOnlyWhenGivenOne)
+{
+    auto& dialog = Dialog<ConfirmationPanel>("ConfirmationPanel");
+    auto hat = engine::ui::LoadSprite(E->GetAssets(), "Sprites/Ui#shirt");
+    dialog.Show("Buy this hat?", "YES", nullptr, hat);
+    EXPECT_TRUE(dialog._itemImage->Enabled());
+    EXPECT_EQ(dialog._itemImage->GetSprite(), hat);
+    dialog.Cancel();
+    // The clear-saves question has no picture: no blank square in its place.
+    dialog.Show("Are you sure?", "Yes", nullptr, nullptr);
+    EXPECT_FALSE(dialog._itemImage->Enabled());
+    EXPECT_EQ(dialog._itemImage->GetSprite(), nullptr);
+}
+
 TEST_F(Dialogs, ClearSavesButtonAsksThroughTheConfirmationDialog)
 {
     auto& settings = Dialog<SettingsPanel>("SettingsPanel");

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace Tavrin::UI;
 
 namespace
@@ -58,6 +60,18 @@ TEST_F(ScenarioSettings, TheSettingsButtonOpensThePanelFilledInLayoutOrder)
         members.push_back(row->Key());
     EXPECT_EQ(members, (std::vector<std::string>{"UI_SOUND", "FX_SOUND", "MUSIC"}));
     EXPECT_EQ(panel.Items()[1]->SettingItem->Key(), "BORDER_STYLE");
+
+    // Each row shows an icon of its own.
+    std::set<const engine::ui::Sprite*> icons;
+    for (const char* key : {"SOUND", "UI_SOUND", "FX_SOUND", "MUSIC", "BORDER_STYLE"})
+    {
+        ASSERT_NE(Row(key), nullptr) << key;
+        const engine::ui::Image& icon = *Row(key)->_icon;
+        EXPECT_TRUE(icon.Enabled()) << key;
+        ASSERT_NE(icon.GetSprite(), nullptr) << key;
+        icons.insert(icon.GetSprite().get());
+    }
+    EXPECT_EQ(icons.size(), 5u);
 }
 
 TEST_F(ScenarioSettings, MusicToggleStopsTheMusicAndStaysOffAfterARestart)

@@ -298,6 +298,64 @@ def magnifier(c):
     c.paint(capsule(0.6, 0.6, 0.82, 0.82, 0.07), WHITE)
 
 
+def speaker(c, waves=2):
+    c.paint(union(box(0.27, 0.5, 0.09, 0.12, 0.02),
+                  polygon([(0.3, 0.38), (0.5, 0.2), (0.5, 0.8), (0.3, 0.62)])), WHITE)
+    for k in range(waves):
+        r = 0.16 + 0.13 * k
+        arc = minus(ring(0.5, 0.5, r, 0.04), union(box(0.25, 0.5, 0.25, 0.5),
+                                                  polygon([(0.5, 0.5), (1.0, 0.0), (1.0, -1.0)]),
+                                                  polygon([(0.5, 0.5), (1.0, 1.0), (1.0, 2.0)])))
+        c.paint(arc, WHITE)
+
+
+def sound(c):
+    speaker(c)
+
+
+def tap(c):
+    # A fingertip's press with its ripple: the interface's own clicks.
+    c.paint(circle(0.5, 0.56, 0.12), WHITE)
+    c.paint(minus(ring(0.5, 0.56, 0.25, 0.04), box(0.5, 0.9, 0.5, 0.2)), WHITE)
+    c.paint(minus(ring(0.5, 0.56, 0.37, 0.035), box(0.5, 0.9, 0.5, 0.2)), hexc("#ffffff", 0.7))
+
+
+def sparkle_shape(cx, cy, r):
+    w = r * 0.28
+    return polygon([(cx, cy - r), (cx + w, cy - w), (cx + r, cy), (cx + w, cy + w), (cx, cy + r),
+                    (cx - w, cy + w), (cx - r, cy), (cx - w, cy - w)])
+
+
+def effects(c):
+    c.paint(sparkle_shape(0.44, 0.56, 0.34), WHITE)
+    c.paint(sparkle_shape(0.76, 0.26, 0.14), WHITE)
+
+
+def music(c):
+    c.paint(circle(0.3, 0.72, 0.11), WHITE)
+    c.paint(circle(0.7, 0.64, 0.11), WHITE)
+    c.paint(box(0.39, 0.46, 0.035, 0.27), WHITE)
+    c.paint(box(0.79, 0.38, 0.035, 0.27), WHITE)
+    c.paint(polygon([(0.355, 0.19), (0.825, 0.11), (0.825, 0.25), (0.355, 0.33)]), WHITE)
+
+
+def borders(c):
+    # Two neighbouring lands and the line between them.
+    outline = polygon([(0.14, 0.3), (0.42, 0.16), (0.86, 0.26), (0.8, 0.7), (0.5, 0.86), (0.16, 0.72)])
+    c.paint(lambda x, y: abs(outline(x, y)) - 0.04, WHITE)
+    left = polygon([(0.14, 0.3), (0.42, 0.16), (0.52, 0.4), (0.44, 0.62), (0.5, 0.86), (0.16, 0.72)])
+    c.paint(left, hexc("#ffffff", 0.55))
+    c.paint(union(capsule(0.42, 0.16, 0.52, 0.4, 0.035), capsule(0.52, 0.4, 0.44, 0.62, 0.035),
+                  capsule(0.44, 0.62, 0.5, 0.86, 0.035)), WHITE)
+
+
+def privacy(c):
+    shield = polygon([(0.5, 0.12), (0.82, 0.24), (0.78, 0.56), (0.5, 0.88), (0.22, 0.56), (0.18, 0.24)])
+    c.paint(shield, WHITE)
+    c.paint(union(capsule(0.36, 0.5, 0.46, 0.6, 0.05), capsule(0.46, 0.6, 0.65, 0.38, 0.05)),
+            hexc("#4c6ef5"))
+
+
 # ---------------------------------------------------------------- 9-slice frames
 
 
@@ -344,6 +402,18 @@ def checkbox(c):
 def side_tab(c):
     shape = box(0.5, 0.5, 0.46, 0.46, 0.22)
     c.paint(shape, hexc("#1b2150", 0.55))
+
+
+def bubble(c):
+    # An opaque light label over the globe; its tail is a sprite of its own so the frame can stretch.
+    shape = box(0.5, 0.48, 0.44, 0.4, 0.3)
+    c.paint(shifted(shape, 0, 0.04), (0.05, 0.07, 0.2, 0.35), soft=3)
+    c.paint(shape, hexc("#ffffff"))
+    c.paint(box(0.5, 0.48, 0.41, 0.37, 0.27), vertical(hexc("#ffffff"), hexc("#e9edfc")))
+
+
+def tail(c):
+    c.paint(polygon([(0.08, 0.0), (0.92, 0.0), (0.5, 0.9)]), hexc("#e9edfc"))
 
 
 # ---------------------------------------------------------------- sheets
@@ -397,7 +467,9 @@ def main():
           ("gift", gift, 0), ("nuke", nuke, 0), ("plus", plus, 0), ("minus", minus_icon, 0),
           ("close", close, 0), ("arrow", arrow_up, 0), ("attention", attention, 0), ("advert", advert, 0),
           ("globe", globe, 0), ("flag", flag, 0), ("calendar", calendar, 0), ("region", region, 0),
-          ("income", income, 0), ("search", magnifier, 0)]
+          ("income", income, 0), ("search", magnifier, 0), ("sound", sound, 0), ("ui_sound", tap, 0),
+          ("effects", effects, 0), ("music", music, 0), ("borders", borders, 0), ("privacy", privacy, 0),
+          ("bubble", bubble, 22), ("tail", tail, 0)]
     write_sheet(root, "Sprites/Ui", ui, 8, 64)
 
 
