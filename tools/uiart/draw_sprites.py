@@ -359,11 +359,17 @@ def privacy(c):
 # ---------------------------------------------------------------- 9-slice frames
 
 
-def panel(c):
-    shape = box(0.5, 0.48, 0.44, 0.44, 0.2)
-    c.paint(shifted(shape, 0, 0.03), (0.05, 0.07, 0.2, 0.35), soft=4)
+def light_frame(c, outer, inner, top, bottom, drop, soft):
+    """A white rounded frame with a soft drop shadow and a light gradient inside; outer and inner are
+    (half width, half height, corner radius)."""
+    shape = box(0.5, 0.48, *outer)
+    c.paint(shifted(shape, 0, drop), (0.05, 0.07, 0.2, 0.35), soft=soft)
     c.paint(shape, hexc("#ffffff"))
-    c.paint(box(0.5, 0.48, 0.4, 0.4, 0.17), vertical(hexc("#f5f7ff"), hexc("#e3e8fb")))
+    c.paint(box(0.5, 0.48, *inner), vertical(hexc(top), hexc(bottom)))
+
+
+def panel(c):
+    light_frame(c, (0.44, 0.44, 0.2), (0.4, 0.4, 0.17), "#f5f7ff", "#e3e8fb", drop=0.03, soft=4)
 
 
 def button(c):
@@ -406,10 +412,7 @@ def side_tab(c):
 
 def bubble(c):
     # An opaque light label over the globe; its tail is a sprite of its own so the frame can stretch.
-    shape = box(0.5, 0.48, 0.44, 0.4, 0.3)
-    c.paint(shifted(shape, 0, 0.04), (0.05, 0.07, 0.2, 0.35), soft=3)
-    c.paint(shape, hexc("#ffffff"))
-    c.paint(box(0.5, 0.48, 0.41, 0.37, 0.27), vertical(hexc("#ffffff"), hexc("#e9edfc")))
+    light_frame(c, (0.44, 0.4, 0.3), (0.41, 0.37, 0.27), "#ffffff", "#e9edfc", drop=0.04, soft=3)
 
 
 def tail(c):
