@@ -84,8 +84,12 @@ TEST_F(CanvasFixture, ScalesToTheReferenceResolution)
         float Scale;
     };
     const Case cases[] = {
-        {540, 960, 0, 1},       {1080, 1920, 0, 2}, {1080, 1920, 1, 2},
-        {1080, 960, 0, 2},      {1080, 960, 1, 1},  {1080, 960, 0.5f, std::sqrt(2.f)},
+        {540, 960, 0, 1},
+        {1080, 1920, 0, 2},
+        {1080, 1920, 1, 2},
+        {1080, 960, 0, 2},
+        {1080, 960, 1, 1},
+        {1080, 960, 0.5f, std::sqrt(2.f)},
         {270, 960, 0.5f, std::sqrt(0.5f)},
     };
     for (const Case& c : cases)
@@ -96,6 +100,26 @@ TEST_F(CanvasFixture, ScalesToTheReferenceResolution)
         const Rect r = Ui.Canvas->CanvasRect();
         EXPECT_NEAR(r.Width * c.Scale, c.W, 1e-3f);
         EXPECT_NEAR(r.Height * c.Scale, c.H, 1e-3f);
+    }
+}
+
+TEST_F(CanvasFixture, ExpandScalesByTheTighterSideSoTheReferenceFitsWhole)
+{
+    Ui.Canvas->ScreenMatchMode = engine::ui::Canvas::ScaleMode::Expand;
+    Ui.Canvas->MatchWidthOrHeight = 0.5f; // not used by this mode
+    struct Case
+    {
+        int W, H;
+        float Scale;
+    };
+    for (const Case& c : {Case{540, 960, 1}, Case{960, 540, 0.5625f}, Case{1080, 1920, 2},
+                          Case{270, 960, 0.5f}, Case{1920, 960, 1}})
+    {
+        Screen(c.W, c.H);
+        EXPECT_NEAR(Ui.Canvas->ScaleFactor(), c.Scale, 1e-5f) << c.W << "x" << c.H;
+        const Rect r = Ui.Canvas->CanvasRect();
+        EXPECT_GE(r.Width, 540 - 1e-3f);
+        EXPECT_GE(r.Height, 960 - 1e-3f);
     }
 }
 
@@ -154,7 +178,9 @@ TEST_F(CanvasFixture, DrawOrderFollowsSortOrderAndBatchesShareTextures)
     auto texture = std::make_shared<engine::render::Image>(4, 4);
     auto sprite = engine::ui::Sprite::FromTexture(texture);
     for (int i = 0; i < 3; ++i)
-        Ui.Panel("P" + std::to_string(i), {float(i), 0}, {10, 10})->GetComponent<engine::ui::Image>()->SetSprite(sprite);
+        Ui.Panel("P" + std::to_string(i), {float(i), 0}, {10, 10})
+            ->GetComponent<engine::ui::Image>()
+            ->SetSprite(sprite);
     Ui.Panel("Plain", {0, 0}, {10, 10});
 
     engine::GameObject* top = E->CreateObject("Top");

@@ -17,6 +17,7 @@ void Canvas::BindFields(FieldReader& r)
 {
     Super::BindFields(r);
     r.Field("ReferenceResolution", ReferenceResolution);
+    r.Field("ScreenMatchMode", ScreenMatchMode);
     r.Field("MatchWidthOrHeight", MatchWidthOrHeight);
     r.Field("SortOrder", SortOrder);
 }
@@ -39,6 +40,7 @@ float Canvas::ScaleFactor() const
         return 1.f;
     const float byWidth = std::log2(static_cast<float>(screen.Width) / ReferenceResolution.x);
     const float byHeight = std::log2(static_cast<float>(screen.Height) / ReferenceResolution.y);
+    if (ScreenMatchMode == ScaleMode::Expand) return std::exp2(std::min(byWidth, byHeight));
     return std::exp2(byWidth + (byHeight - byWidth) * std::clamp(MatchWidthOrHeight, 0.f, 1.f));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The root of an interface: a scene component whose children with rect transforms are laid out in
 // canvas units and scaled to the screen from a reference resolution (540x960 portrait), matching the
-// width, the height or a blend of both. Layout and batching run on demand, so a hit test and a draw
-// in the same frame see the same rectangles.
+// width, the height or a blend of both, or expanding so the reference fits whole in either direction. Layout
+// and batching run on demand, so a hit test and a draw in the same frame see the same rectangles.
 #include "engine/Object.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/RectTransform.h"
@@ -23,7 +23,17 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    enum class ScaleMode
+    {
+        // By the width, the height or a blend (MatchWidthOrHeight).
+        MatchWidthOrHeight = 0,
+        // By the tighter of the two: the canvas is at least the reference in both directions, so a
+        // layout made for the reference never runs into itself in a window of another shape.
+        Expand = 1,
+    };
+
     glm::vec2 ReferenceResolution{540.f, 960.f};
+    ScaleMode ScreenMatchMode = ScaleMode::MatchWidthOrHeight;
     // 0 scales by the width, 1 by the height, between blends the two logarithmically.
     float MatchWidthOrHeight = 0.f;
     // Canvases draw in rising order; the last drawn is hit first.

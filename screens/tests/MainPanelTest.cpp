@@ -127,3 +127,45 @@ TEST_F(MainPanelScene, ZoomButtonsPassTheSameStepOnPointerDown)
     EXPECT_EQ(calls[1], std::make_pair('-', zoom._delta));
     EXPECT_GT(zoom._delta, 0.f);
 }
+
+TEST_F(MainPanelScene, NoPanelRunsIntoAnotherInAnyWindowShape)
+{
+    // The heads-up pieces that stay on screen together, with the country label shown.
+    const std::vector<std::string> pieces = {"MainContainer/TopPanel",
+                                             "MainContainer/WalletDisplay",
+                                             "MainContainer/CountryPanel",
+                                             "MainContainer/MainPanel/LeftMenu",
+                                             "MainContainer/MainPanel/RightMenu",
+                                             "MainContainer/MainPanel/ZoomPanel/PlusButton",
+                                             "MainContainer/MainPanel/ZoomPanel/MinusButton",
+                                             "MainContainer/MainPanel/ViewToggleButton"};
+    Object("MainContainer/CountryPanel").SetActive(true);
+    Panel().openmenu = true;
+    Panel().Slide(1.f);
+    const auto overlap = [](const engine::ui::Rect& a, const engine::ui::Rect& b)
+    { return a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y < b.Y + b.Height && b.Y < a.Y + a.Height; };
+    struct Shape
+    {
+        int W, H;
+    };
+    for (const Shape& s : {Shape{540, 960}, Shape{960, 540}, Shape{1920, 1080}, Shape{1080, 1920},
+                           Shape{400, 1000}, Shape{800, 800}, Shape{540, 700}, Shape{2560, 600}})
+    {
+        SCOPED_TRACE(std::to_string(s.W) + "x" + std::to_string(s.H));
+        E->Screen().Width = s.W;
+        E->Screen().Height = s.H;
+        const engine::ui::Rect screen = Get<engine::ui::Canvas>("MainContainer").CanvasRect();
+        std::vector<engine::ui::Rect> rects;
+        for (const std::string& piece : pieces)
+        {
+            const engine::ui::Rect r = RectOf(piece);
+            EXPECT_TRUE(r.X >= 0 && r.Y >= 0 && r.X + r.Width <= screen.Width + 0.01f &&
+                        r.Y + r.Height <= screen.Height + 0.01f)
+                << piece << " leaves the window";
+            rects.push_back(r);
+        }
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j)
+                EXPECT_FALSE(overlap(rects[i], rects[j])) << pieces[i] << " runs into " << pieces[j];
+    }
+}
