@@ -1,4 +1,5 @@
 #include "engine/Input.h"
+#include "engine/OpenUrl.h"
 #include "engine/audio/AudioSource.h"
 #include "framework/audio/AudioSystem.h"
 #include "framework/audio/MusicManager.h"
@@ -122,4 +123,20 @@ TEST_F(ScenarioSettings, AfterClearSavesTheReloadedSceneOwnsItsSoundAndSettingsS
     EXPECT_FALSE(audio->Music1->IsPlaying() || audio->Music2->IsPlaying());
     Tap(Row("MUSIC")->Owner());
     EXPECT_TRUE(audio->Music1->IsPlaying());
+}
+
+TEST_F(ScenarioSettings, ThePrivacyButtonOfThePanelOpensThePrivacyPage)
+{
+    std::vector<std::string> opened;
+    engine::SetUrlLauncher(
+        [&](const std::string& url)
+        {
+            opened.push_back(url);
+            return true;
+        });
+    Tap("MainContainer/MainPanel/LeftMenu/SettingsButtonSlot/SettingsButton");
+    Tap("MainContainer/SettingsPanel/Window/PrivacyButton");
+    engine::SetUrlLauncher(nullptr);
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://globkins.example/privacy"}));
+    EXPECT_TRUE(Object("MainContainer/SettingsPanel").ActiveInHierarchy()) << "the panel stays open";
 }
