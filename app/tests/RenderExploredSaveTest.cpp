@@ -22,23 +22,6 @@ std::string Read(const std::filesystem::path& path)
     text << in.rdbuf();
     return text.str();
 }
-
-// Share of pixels in the box whose colour is off by more than the tolerance in some channel.
-double ShareOff(const engine::render::Texture& a, const engine::render::Texture& b, int x0, int y0, int w,
-                int h)
-{
-    int off = 0;
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x)
-        {
-            const engine::Color p = a.GetPixel(x, y), q = b.GetPixel(x, y);
-            const float tolerance = float(engine::sdl::testing::CHANNEL_TOLERANCE) / 255.0f;
-            if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance ||
-                std::abs(p.b - q.b) > tolerance)
-                ++off;
-        }
-    return double(off) / double(w * h);
-}
 } // namespace
 
 TEST(RenderExploredSave, ExploredRegionsShowTheirGlobkinsAndBuildings)
@@ -62,8 +45,8 @@ TEST(RenderExploredSave, ExploredRegionsShowTheirGlobkinsAndBuildings)
     engine::sdl::testing::ExpectMatchesReference(shot, reference, 540, 960);
     // The globkins and buildings are a small share of the whole picture: the box around the explored
     // regions must match on its own.
-    EXPECT_LE(ShareOff(engine::render::Texture::LoadPng(shot), engine::render::Texture::LoadPng(reference),
-                       130, 410, 170, 120),
+    EXPECT_LE(engine::sdl::testing::ShareOff(engine::render::Texture::LoadPng(shot),
+                                             engine::render::Texture::LoadPng(reference), 130, 410, 170, 120),
               0.01);
     if (HasFailure())
         std::filesystem::copy_file(shot, ::testing::TempDir() + "/RenderExploredSave-actual.png",

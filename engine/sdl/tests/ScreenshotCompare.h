@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -39,5 +40,21 @@ inline void ExpectMatchesReference(const std::string& shot, const std::string& r
             }
     const double share = double(off) / double(a.size() / 4);
     EXPECT_LE(share, SHARE_OFF_ALLOWED) << off << " pixels differ; the picture is at " << shot;
+}
+
+// Share of pixels in the box whose colour is off by more than the tolerance in some channel.
+inline double ShareOff(const render::Texture& a, const render::Texture& b, int x0, int y0, int w, int h)
+{
+    int off = 0;
+    const float tolerance = float(CHANNEL_TOLERANCE) / 255.0f;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+        {
+            const Color p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+            if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance ||
+                std::abs(p.b - q.b) > tolerance)
+                ++off;
+        }
+    return double(off) / double(w * h);
 }
 } // namespace engine::sdl::testing

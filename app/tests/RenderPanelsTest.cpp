@@ -1,0 +1,42 @@
+// The settings panel as the player opens it: a drawn icon on every row and the privacy button above
+// Clear saves. Only the panel's window is compared, so the globe behind it may change its look.
+// GLOBKINS_UPDATE_REFERENCES=1 writes the reference anew.
+#include "app/Game.h"
+#include "engine/sdl/tests/ScreenshotCompare.h"
+#include "engine/testing/TestEngine.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+TEST(RenderPanels, TheSettingsPanelShowsItsIconsAndThePrivacyButton)
+{
+    const std::string data = GLOBKINS_TEST_DATA_DIR;
+    engine::testing::TempDir dir;
+    const std::string shot = (dir.Path() / "settings.png").string();
+    app::Options o;
+    o.DataDir = dir.Path().string();
+    o.Frames = 75;
+    o.Seed = 1;
+    o.ScriptFile = data + "/OpenSettings.json";
+    o.ScreenshotFile = shot;
+    ASSERT_EQ(app::RunGame(o), 0);
+    if (!std::filesystem::exists(shot)) GTEST_SKIP() << "no window";
+
+    const std::string reference = data + "/SettingsPanel.png";
+    const engine::render::Texture actual = engine::render::Texture::LoadPng(shot);
+    ASSERT_EQ(actual.Width(), 540);
+    ASSERT_EQ(actual.Height(), 960);
+    if (std::getenv("GLOBKINS_UPDATE_REFERENCES"))
+    {
+        ASSERT_TRUE(actual.SavePng(reference));
+        GTEST_SKIP() << "wrote " << reference;
+    }
+    // The panel's window, 480x680 in the middle of the screen.
+    EXPECT_LE(engine::sdl::testing::ShareOff(actual, engine::render::Texture::LoadPng(reference), 30, 140,
+                                             480, 680),
+              engine::sdl::testing::SHARE_OFF_ALLOWED);
+    if (HasFailure())
+        std::filesystem::copy_file(shot, ::testing::TempDir() + "/RenderPanels-actual.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+}
