@@ -1,7 +1,7 @@
 // The game over a save in which a few regions of India and Bangladesh are explored and built up, zoomed in
 // by the script until the small globkins show: the picture has their globkins and buildings standing.
 // GLOBKINS_UPDATE_REFERENCES=1 writes the reference anew.
-#include "app/Game.h"
+#include "app/tests/GameShot.h"
 #include "engine/sdl/tests/ScreenshotCompare.h"
 #include "engine/testing/TestEngine.h"
 
@@ -31,16 +31,10 @@ TEST(RenderExploredSave, ExploredRegionsShowTheirGlobkinsAndBuildings)
     engine::testing::TempDir data;
     // The game writes into its data folder: it runs from a copy.
     std::filesystem::copy(fixture, data.Path(), std::filesystem::copy_options::recursive);
-    const std::string shot = (data.Path() / "globe.png").string();
-
-    app::Options o;
-    o.DataDir = data.Path().string();
-    o.Frames = 120;
-    o.Seed = 1;
-    o.ScriptFile = DATA + "/ExploredZoomIn.json";
-    o.ScreenshotFile = shot;
-    ASSERT_EQ(app::RunGame(o), 0);
-    if (!std::filesystem::exists(shot)) GTEST_SKIP() << "no window";
+    int status = -1;
+    const std::string shot = apptest::RunForShot(data.Path(), DATA + "/ExploredZoomIn.json", 120, status);
+    ASSERT_EQ(status, 0);
+    if (shot.empty()) GTEST_SKIP() << "no window";
     const std::string reference = DATA + "/ExploredSave-globe.png";
     engine::sdl::testing::ExpectMatchesReference(shot, reference, 540, 960);
     // The globkins and buildings are a small share of the whole picture: the box around the explored

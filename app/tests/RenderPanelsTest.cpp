@@ -1,7 +1,7 @@
 // The settings panel as the player opens it: a drawn icon on every row and the privacy button above
 // Clear saves. Only the panel's window is compared, so the globe behind it may change its look.
 // GLOBKINS_UPDATE_REFERENCES=1 writes the reference anew.
-#include "app/Game.h"
+#include "app/tests/GameShot.h"
 #include "engine/sdl/tests/ScreenshotCompare.h"
 #include "engine/testing/TestEngine.h"
 
@@ -13,15 +13,10 @@ TEST(RenderPanels, TheSettingsPanelShowsItsIconsAndThePrivacyButton)
 {
     const std::string data = GLOBKINS_TEST_DATA_DIR;
     engine::testing::TempDir dir;
-    const std::string shot = (dir.Path() / "settings.png").string();
-    app::Options o;
-    o.DataDir = dir.Path().string();
-    o.Frames = 75;
-    o.Seed = 1;
-    o.ScriptFile = data + "/OpenSettings.json";
-    o.ScreenshotFile = shot;
-    ASSERT_EQ(app::RunGame(o), 0);
-    if (!std::filesystem::exists(shot)) GTEST_SKIP() << "no window";
+    int status = -1;
+    const std::string shot = apptest::RunForShot(dir.Path(), data + "/OpenSettings.json", 75, status);
+    ASSERT_EQ(status, 0);
+    if (shot.empty()) GTEST_SKIP() << "no window";
 
     const std::string reference = data + "/SettingsPanel.png";
     const engine::render::Texture actual = engine::render::Texture::LoadPng(shot);
