@@ -14,6 +14,18 @@
 
 #include <gtest/gtest.h>
 
+// Reports the terms as accepted when it starts, so tests of the records and the analytics get the advert
+// layer set up at once, as if the consent flow had ended in its first frame.
+class AcceptTermsOnStart : public engine::Component
+{
+    ENGINE_TYPE_INLINE(AcceptTermsOnStart, engine::Component, "tests.AcceptTermsOnStart")
+public:
+    void Start() override
+    {
+        if (auto* ads = Owner().GetComponent<Brimlet::AdsManager>()) ads->OnTermsFlowAcceptedEvent(true);
+    }
+};
+
 class ServicesFixture : public ::testing::Test
 {
 protected:
@@ -33,13 +45,14 @@ protected:
         if (withPellow) Pellow = o->AddComponent<BrimletAnalytics::PellowComp>();
         Hub = o->AddComponent<BrimletAnalytics::AnalyticsManager>();
     }
-    // The advert layer; its set-up runs when it starts (the next frame).
+    // The advert layer without its consent flow; its set-up runs when it starts (the next frame).
     void MakeAds(bool initializeOnStart = true)
     {
         engine::GameObject* o = E->CreateObject("AdsManager");
         Ads = o->AddComponent<Brimlet::AdsManager>();
-        Ads->m_initializeOnStart = initializeOnStart;
+        Ads->m_initializeOnStart = false;
         Saver = o->GetComponent<Brimlet::PlaytimeDataSaver>();
+        if (initializeOnStart) o->AddComponent<AcceptTermsOnStart>();
     }
     void MakeAll()
     {
