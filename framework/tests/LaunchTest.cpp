@@ -77,7 +77,8 @@ TEST_F(LaunchFixture, TimeWhileTheConsentStepsAreOpenDoesNotCountTowardsTheTimeO
     Ads->Waiting = true;
     E.Seconds(100);
     EXPECT_EQ(E->ActiveScene()->Name(), "LaunchStuck") << "the terms panel waits as long as the player";
-    // A layer that stops answering after its consent steps still gets the full time-out, then the launch goes on.
+    // A layer that stops answering after its consent steps still gets the full time-out, then the launch goes
+    // on.
     Ads->Waiting = false;
     E.Seconds(29.5);
     EXPECT_EQ(E->ActiveScene()->Name(), "LaunchStuck");

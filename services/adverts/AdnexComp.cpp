@@ -105,8 +105,8 @@ void AdnexComp::Init(const BrimletCustomSettings& settings)
     {
         AdnexComp* c = self.Get();
         if (c && c->m_debugLogsOn)
-            engine::Log::Info(engine::Format("[Brimlet] Impression data: {0} {1}", data.NetworkName,
-                                             data.AdFormat));
+            engine::Log::Info(
+                engine::Format("[Brimlet] Impression data: {0} {1}", data.NetworkName, data.AdFormat));
     };
     l.OnLoaded = alive(&AdnexComp::OnLoaded);
     l.OnLoadFailed = alive(&AdnexComp::OnLoadFailed);
@@ -199,7 +199,7 @@ void AdnexComp::Load(AdsManager::EAdType type)
 {
     if (m_debugLogsOn)
         engine::Log::Info(type == AdsManager::EAdType::INTER ? "[Brimlet] LoadInter was called"
-                                                               : "[Brimlet] LoadRewarded was called");
+                                                             : "[Brimlet] LoadRewarded was called");
     LoadData(type).lastRequestTime = Now();
     Sdk().Load(Kind(type));
 }
@@ -214,8 +214,9 @@ bool AdnexComp::IsReady(AdsManager::EAdType type)
     if (type == AdsManager::EAdType::BANNER) return false;
     if (!m_adsCreated)
     {
-        engine::Log::Error(type == AdsManager::EAdType::REWARDED ? "[Brimlet] Hold on! m_rewardedAd is NULL"
-                                                                   : "[Brimlet] Hold on! m_interstitialAd is NULL");
+        engine::Log::Error(type == AdsManager::EAdType::REWARDED
+                               ? "[Brimlet] Hold on! m_rewardedAd is NULL"
+                               : "[Brimlet] Hold on! m_interstitialAd is NULL");
         return false;
     }
     const bool ready = Sdk().IsReady(Kind(type));
@@ -308,8 +309,8 @@ void AdnexComp::OnLoadFailed(services::AdKind kind, const AdError& error)
 void AdnexComp::OnDisplayFailed(services::AdKind kind, const MediationAdInfo& info, const AdError& error)
 {
     if (m_debugLogsOn)
-        engine::Log::Info(engine::Format("[Brimlet] {0}_OnAdDisplayFailed received: {1}", Name(kind),
-                                         error.Message));
+        engine::Log::Info(
+            engine::Format("[Brimlet] {0}_OnAdDisplayFailed received: {1}", Name(kind), error.Message));
     if (kind == services::AdKind::Banner) return;
     e_onDisplayAdError.Raise(&info, error, TypeOf(kind));
     if (kind == services::AdKind::Rewarded)

@@ -89,7 +89,8 @@ void AdsManager::Start()
         return;
     }
     m_termsFlow = flow;
-    m_adnexEvents += flow->e_onTermsAccepted.Subscribe([this](bool consent) { OnTermsFlowAcceptedEvent(consent); });
+    m_adnexEvents +=
+        flow->e_onTermsAccepted.Subscribe([this](bool consent) { OnTermsFlowAcceptedEvent(consent); });
     flow->StartFlow();
 }
 
@@ -147,12 +148,15 @@ void AdsManager::OnTermsFlowAcceptedEvent(bool hasConsent)
 {
     if (m_termsReported)
     {
-        engine::Log::Warning("[Brimlet] The terms flow reported a second time; the advert layer is already set up");
+        engine::Log::Warning(
+            "[Brimlet] The terms flow reported a second time; the advert layer is already set up");
         return;
     }
     m_termsReported = true;
     if (m_debugLogsOn)
-        engine::Log::Warning(engine::Format("ON TERMS AND ATT FLOW RESULT: {0}", hasConsent ? "True" : "False"));
+        engine::Log::Warning(
+            engine::Format("ON TERMS AND ATT FLOW RESULT: {0}", hasConsent ? "True" : "False"));
+    if (!m_adnexComp) m_adnexComp = Owner().GetComponent<AdnexComp>();
     if (AdnexComp* adnex = m_adnexComp.Get()) adnex->SetHasUserConsent(hasConsent);
     KelvarnComp::SetConsentValues(hasConsent);
     InitInternal();
@@ -174,17 +178,18 @@ void AdsManager::InitInternal()
     }
     catch (const std::exception& e)
     {
-        engine::Log::Error(std::string("[Brimlet] The advert settings cannot be read; no adverts this run: ") +
-                           e.what());
+        engine::Log::Error(
+            std::string("[Brimlet] The advert settings cannot be read; no adverts this run: ") + e.what());
         settings.bUseRewardeds = settings.bUseInters = settings.bUseBanners = false;
     }
+    if (!m_adnexComp) m_adnexComp = Owner().GetComponent<AdnexComp>();
     if (AdnexComp* adnex = m_adnexComp.Get())
     {
         adnex->Init(settings);
         m_adnexEvents += adnex->e_onFinishAds.Subscribe([this](bool f) { OnFinishAds(f); });
-        m_adnexEvents += adnex->e_onDisplayAdError.Subscribe(
-            [this](const MediationAdInfo* info, const AdError& error, EAdType type)
-            { OnDisplayError(info, error, type); });
+        m_adnexEvents +=
+            adnex->e_onDisplayAdError.Subscribe([this](const MediationAdInfo* info, const AdError& error,
+                                                       EAdType type) { OnDisplayError(info, error, type); });
         m_adnexEvents += adnex->e_onInterDismissed.Subscribe([this] { OnInterDismissed(); });
         m_adnexEvents += adnex->e_onAdLoaded.Subscribe([](EAdType type) { e_onNewAdLoaded.Raise(type); });
         m_adnexEvents += adnex->e_onBannerAdLoaded.Subscribe(
@@ -389,7 +394,8 @@ bool AdsManager::HasLoadedAd(EAdType type, bool checkConditionsMet)
     AdnexComp* adnex = ads->m_adnexComp.Get();
     const bool ready = ads->m_ready && adnex && adnex->IsReady(type);
     if (type != EAdType::INTER || !checkConditionsMet) return ready;
-    return ready && ads->m_intersOn && ads->m_icd.IsShowConditionsMet(ads->m_lastVideoAdShown, ads->Playtime());
+    return ready && ads->m_intersOn &&
+           ads->m_icd.IsShowConditionsMet(ads->m_lastVideoAdShown, ads->Playtime());
 }
 
 void AdsManager::ToggleBanner(bool show)
@@ -485,7 +491,8 @@ bool AdsManager::IsGDPR()
     engine::Engine* engine = engine::Engine::TryCurrent();
     if (!engine) return false;
     const bool required = services::Services::Of(*engine).Consent().PrivacyOptionsRequired();
-    engine::Log::Warning(engine::Format("[Brimlet] QVS requirement status: {0}", required ? "True" : "False"));
+    engine::Log::Warning(
+        engine::Format("[Brimlet] QVS requirement status: {0}", required ? "True" : "False"));
     return required;
 }
 } // namespace Brimlet

@@ -75,9 +75,11 @@ public:
 
     using Callback = std::function<void(bool)>;
     // owner: the object whose callback it is; the callback is dropped when the owner is gone by then.
-    static EResultCode ShowRewarded(engine::GameObject* owner, Callback onFinish, const std::string& placement);
+    static EResultCode ShowRewarded(engine::GameObject* owner, Callback onFinish,
+                                    const std::string& placement);
     static EResultCode ShowInter(const std::string& placement);
-    static EResultCode ShowInter(engine::GameObject* owner, Callback onDismissed, const std::string& placement);
+    static EResultCode ShowInter(engine::GameObject* owner, Callback onDismissed,
+                                 const std::string& placement);
     // As ShowInter without the interstitial switch and the cooldown rules.
     static EResultCode ShowInterForced(engine::GameObject* owner, Callback onDismissed,
                                        const std::string& placement);
@@ -122,8 +124,8 @@ public:
 private:
     void InitInternal();
     void ShowAdInner(EAdType type, const std::string& placement);
-    EResultCode ShowInterChecked(engine::GameObject* owner, Callback onDismissed, const std::string& placement,
-                                 bool checkRules);
+    EResultCode ShowInterChecked(engine::GameObject* owner, Callback onDismissed,
+                                 const std::string& placement, bool checkRules);
     void Keep(engine::GameObject* owner, Callback callback);
     bool TakeCallback(Callback& out);
     void OnFinishAds(bool finished);

@@ -93,7 +93,8 @@ bool DesktopMediation::Show(AdKind kind)
             [this, kind](MediationListener& l)
             {
                 if (l.OnDisplayFailed)
-                    l.OnDisplayFailed(kind, AdOf(kind), MediationError{"The house advert cannot be drawn", 1});
+                    l.OnDisplayFailed(kind, AdOf(kind),
+                                      MediationError{"The house advert cannot be drawn", 1});
             });
         return true;
     }
@@ -182,7 +183,8 @@ engine::Routine HouseAdvert::Countdown()
     {
         const double left = end - GetEngine().Time().Realtime;
         if (left <= 1e-6) break;
-        if (engine::ui::Text* t = _countdownText.Get()) t->SetText(std::to_string(int(std::ceil(left - 1e-6))));
+        if (engine::ui::Text* t = _countdownText.Get())
+            t->SetText(std::to_string(int(std::ceil(left - 1e-6))));
         co_await engine::NextFrame();
     }
     if (engine::GameObject* c = _countdown.Get()) c->SetActive(false);

@@ -32,7 +32,7 @@ struct MediationError
 struct BannerOptions
 {
     std::string UnitId;
-    bool Top = false;          // top centre, else bottom centre
+    bool Top = false; // top centre, else bottom centre
     bool RespectSafeArea = false;
     bool DisplayOnLoad = true; // shown as soon as it loads, else kept hidden until ToggleBanner(true)
 };

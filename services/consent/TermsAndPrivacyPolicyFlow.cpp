@@ -78,9 +78,9 @@ engine::Routine TermsAndPrivacyPolicyFlow::ConsentRoutine()
     {
         if (GetEngine().Time().Realtime - started >= ANALYTICS_TIMEOUT_SECONDS)
         {
-            engine::Log::Warning(engine::Format(
-                "[Brimlet] The app-analytics service did not start within {0} s; the consent flow goes on without it",
-                int(ANALYTICS_TIMEOUT_SECONDS)));
+            engine::Log::Warning(engine::Format("[Brimlet] The app-analytics service did not start within "
+                                                "{0} s; the consent flow goes on without it",
+                                                int(ANALYTICS_TIMEOUT_SECONDS)));
             break;
         }
         co_await engine::NextFrame();
@@ -192,7 +192,8 @@ engine::Routine TermsAndPrivacyPolicyFlow::WaitAndShowFlow()
     {
         // Nobody can tap Accept: this run goes on as accepted, and nothing is stored, so the next run in
         // the window still shows the panel.
-        engine::Log::Info("[Brimlet] Headless run: the terms count as accepted for this run only (not stored)");
+        engine::Log::Info(
+            "[Brimlet] Headless run: the terms count as accepted for this run only (not stored)");
         SendFlowResultEvent(true);
         co_return;
     }
@@ -220,7 +221,8 @@ void TermsAndPrivacyPolicyFlow::ShowBrimletTermsPanel()
     engine::Log::Info("[Brimlet] Showing the terms panel");
     engine::GameObject* made = GetEngine().Instantiate(m_termsPanelPrefab, PanelParent());
     UITermsPanel* panel = made->GetComponent<UITermsPanel>();
-    if (!panel) throw std::runtime_error("The terms panel template " + m_termsPanelPrefab + " has no UITermsPanel");
+    if (!panel)
+        throw std::runtime_error("The terms panel template " + m_termsPanelPrefab + " has no UITermsPanel");
     m_brimletTermsPanel = panel;
     m_panelAccept = panel->e_onAcceptResult.Subscribe([this] { BrimletTermsOnAcceptResultEvent(); });
 }
@@ -256,10 +258,12 @@ void UITermsPanel::BindFields(engine::FieldReader& r)
 void UITermsPanel::Awake()
 {
     // Made last under its parent, so it already draws in front of its siblings.
-    if (engine::ui::Button* b = AcceptButton.Get()) m_buttons += b->OnClick.Subscribe([this] { OnAcceptClick(); });
+    if (engine::ui::Button* b = AcceptButton.Get())
+        m_buttons += b->OnClick.Subscribe([this] { OnAcceptClick(); });
     if (engine::ui::Button* b = PrivacyButton.Get())
         m_buttons += b->OnClick.Subscribe([this] { OnPrivacyClick(); });
-    if (engine::ui::Button* b = TermsButton.Get()) m_buttons += b->OnClick.Subscribe([this] { OnPrivacyClick(); });
+    if (engine::ui::Button* b = TermsButton.Get())
+        m_buttons += b->OnClick.Subscribe([this] { OnPrivacyClick(); });
 }
 
 void UITermsPanel::OnDestroy()
@@ -291,7 +295,8 @@ void UIQVSSettingsButton::BindFields(engine::FieldReader& r)
 
 void UIQVSSettingsButton::Awake()
 {
-    if (engine::ui::Button* b = m_button.Get()) m_click = b->OnClick.Subscribe([] { AdsManager::ShowCMPFlow(); });
+    if (engine::ui::Button* b = m_button.Get())
+        m_click = b->OnClick.Subscribe([] { AdsManager::ShowCMPFlow(); });
 }
 
 void UIQVSSettingsButton::OnEnable()

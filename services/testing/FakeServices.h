@@ -246,14 +246,24 @@ struct FakeMediation : IMediation, Scripted
     int Loads(AdKind kind) const { return Count(std::string("Load ") + ToString(kind)); }
 
     void SetListener(MediationListener l) override { Listener = std::move(l); }
-    void SetMetaData(const std::string& k, const std::string& v) override { Calls.push_back("SetMetaData " + k + "=" + v); }
-    void SetAdapterDebugging(bool on) override { Calls.push_back(std::string("SetAdapterDebugging ") + (on ? "true" : "false")); }
-    void SetHasUserConsent(bool c) override { Calls.push_back(std::string("SetHasUserConsent ") + (c ? "true" : "false")); }
+    void SetMetaData(const std::string& k, const std::string& v) override
+    {
+        Calls.push_back("SetMetaData " + k + "=" + v);
+    }
+    void SetAdapterDebugging(bool on) override
+    {
+        Calls.push_back(std::string("SetAdapterDebugging ") + (on ? "true" : "false"));
+    }
+    void SetHasUserConsent(bool c) override
+    {
+        Calls.push_back(std::string("SetHasUserConsent ") + (c ? "true" : "false"));
+    }
     void Initialize(const std::string&) override
     {
         const std::size_t attempt = std::size_t(InitAttempts());
         Calls.push_back("Initialize");
-        std::optional<MediationError> result = attempt < InitResults.size() ? InitResults[attempt] : std::nullopt;
+        std::optional<MediationError> result =
+            attempt < InitResults.size() ? InitResults[attempt] : std::nullopt;
         Answer(
             [this, result]
             {
@@ -302,7 +312,8 @@ struct FakeMediation : IMediation, Scripted
             {
                 if (o == ShowOutcome::DisplayFailure)
                 {
-                    if (Listener.OnDisplayFailed) Listener.OnDisplayFailed(kind, ad, MediationError{"display failed", 5});
+                    if (Listener.OnDisplayFailed)
+                        Listener.OnDisplayFailed(kind, ad, MediationError{"display failed", 5});
                     return;
                 }
                 if (Listener.OnDisplayed) Listener.OnDisplayed(kind, ad);

@@ -4,10 +4,12 @@
 #include "engine/Log.h"
 #include "engine/storage/GamePrefs.h"
 #include "engine/testing/TestEngine.h"
+#include "services/adverts/AdnexComp.h"
 #include "services/adverts/AdsManager.h"
 #include "services/analytics/AnalyticsManager.h"
 #include "services/analytics/KelvarnComp.h"
 #include "services/attribution/PellowComp.h"
+#include "services/consent/TermsAndPrivacyPolicyFlow.h"
 #include "services/records/PlaytimeDataSaver.h"
 #include "services/records/XOREncryption.h"
 #include "services/testing/FakeServices.h"
@@ -53,6 +55,29 @@ protected:
         Ads->m_initializeOnStart = false;
         Saver = o->GetComponent<Brimlet::PlaytimeDataSaver>();
         if (initializeOnStart) o->AddComponent<AcceptTermsOnStart>();
+    }
+    // The launch scene's advert object as the game has it: the layer, its wrapper and its consent flow,
+    // beside the hub with the app-analytics component.
+    Brimlet::AdnexComp* Adnex = nullptr;
+    Brimlet::TermsAndPrivacyPolicyFlow* Flow = nullptr;
+    void MakeLayer()
+    {
+        MakeHub();
+        Hub->Owner().AddComponent<Brimlet::KelvarnComp>();
+        engine::GameObject* o = E->CreateObject("AdsManager");
+        Ads = o->AddComponent<Brimlet::AdsManager>();
+        Adnex = o->AddComponent<Brimlet::AdnexComp>();
+        Flow = o->AddComponent<Brimlet::TermsAndPrivacyPolicyFlow>();
+        Saver = o->GetComponent<Brimlet::PlaytimeDataSaver>();
+    }
+    // A layer over terms accepted in an earlier run, stepped until it is set up.
+    void MakeReadyLayer()
+    {
+        engine::GamePrefs::Get().SetInt(Brimlet::TermsAndPrivacyPolicyFlow::TermsAcceptedKey, 1);
+        MakeLayer();
+        for (int i = 0; i < 20 && !Brimlet::AdsManager::Ready(); ++i)
+            E.Frames(1);
+        ASSERT_TRUE(Brimlet::AdsManager::Ready());
     }
     void MakeAll()
     {
