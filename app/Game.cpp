@@ -15,6 +15,7 @@
 #include "engine/storage/SaveFile.h"
 #include "framework/save/SaveLoad.h"
 #include "screens/dialogs/InformationPanel.h"
+#include "services/sdk/Services.h"
 
 #include <algorithm>
 #include <atomic>
@@ -196,6 +197,8 @@ int RunGame(const Options& options)
     engine::render::IRenderBackend* backend = nullptr;
     if (options.Headless)
     {
+        // No player to answer a panel: the terms flow takes the terms as accepted for this run only.
+        services::Services::Of(engine).Headless = true;
         headless = std::make_unique<engine::render::HeadlessRenderer>(engine);
         backend = headless.get();
     }

@@ -5,6 +5,7 @@
 #include "engine/InputScript.h"
 #include "engine/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/Preferences.h"
 #include "engine/testing/TestEngine.h"
 
 #include <cstdlib>
@@ -177,6 +178,12 @@ TEST(RenderHostileRunTest, TheWindowShowsAStartUpFailureInTheNoticeDialog)
     BrokenAssets assets;
     Write(assets / "Planets/Earth/LOD0/CountriesData.bin", "garbage");
     engine::testing::TempDir data;
+    {
+        // Terms accepted in an earlier run: the window goes straight on to the main scene.
+        engine::Preferences prefs(engine::Preferences::PathIn(data.Path()));
+        prefs.SetInt("UserAcceptTerms", 1);
+        prefs.Save();
+    }
     app::Options o;
     o.Frames = 10;
     o.DataDir = data.Path().string();

@@ -7,17 +7,10 @@
 
 ENGINE_REGISTER(AdvertLayerReadiness, "AdvertLayerReadiness")
 ENGINE_REGISTER(DayEventLogger, "DayEventLogger")
-ENGINE_REGISTER(StandInAdvertLayer, "StandInAdvertLayer")
 ENGINE_REGISTER(StandInDayEventLogger, "StandInDayEventLogger")
 ENGINE_REGISTER(InitializationSceneLoader, "InitializationSceneLoader")
 ENGINE_REGISTER(LoadingProcessHandler, "LoadingProcessHandler")
 ENGINE_REGISTER(SystemExample, "SystemExample")
-
-void StandInAdvertLayer::BindFields(engine::FieldReader& r)
-{
-    Super::BindFields(r);
-    r.Field("ReadyNow", ReadyNow);
-}
 
 void InitializationSceneLoader::BindFields(engine::FieldReader& r)
 {
@@ -46,13 +39,15 @@ AdvertLayerReadiness* InitializationSceneLoader::FindAdvertLayer()
 
 engine::Routine InitializationSceneLoader::Loading()
 {
-    // Wait for the advert layer, but not forever: a stuck consent or SDK set-up must not keep the
-    // player out of the game. After the time-out the layer is told, so it refuses adverts.
-    const double started = engine::Time::Realtime();
+    // Wait for the advert layer. The consent steps end on their own time-outs and the terms panel waits
+    // for the player, so that time is not counted; the time-out only guards a layer that never answers
+    // (missing, or never started). After it the layer is told, so it refuses adverts.
+    double started = engine::Time::Realtime();
     while (true)
     {
         AdvertLayerReadiness* layer = FindAdvertLayer();
-        if (layer && layer->Ready()) break;
+        if (layer && layer->LayerReady()) break;
+        if (layer && layer->LayerWaitingForConsent()) started = engine::Time::Realtime();
         if (engine::Time::Realtime() - started >= AdvertReadyTimeout)
         {
             engine::Log::Warning("The advert layer did not report ready within " +

@@ -1,6 +1,7 @@
 #pragma once
 // What the launch needs from higher layers, declared here so the framework links nothing above it.
-// The advert layer and the day counters derive from these; until they exist the stand-ins below serve.
+// The advert layer and the day counters derive from these; until the day counters exist the stand-in
+// below serves.
 #include "engine/Object.h"
 
 // The publisher's advert layer as the launch sees it.
@@ -8,8 +9,11 @@ class AdvertLayerReadiness : public engine::Component
 {
     ENGINE_TYPE(AdvertLayerReadiness, engine::Component)
 public:
-    // True once the consent and terms flow has ended and the advert stack is set up (or has failed).
-    virtual bool Ready() const = 0;
+    // True once the consent and terms flow has ended and the advert stack is set up.
+    virtual bool LayerReady() const = 0;
+    // True while the consent step is still open or the terms panel waits for the player: each step has its
+    // own time-out, and the panel waits as long as the player does, so the launch does not count this time.
+    virtual bool LayerWaitingForConsent() const { return false; }
     // Told when the launch stopped waiting; the layer must then refuse adverts until it is really set up.
     virtual void OnLaunchGaveUp() {}
 };
@@ -20,18 +24,6 @@ class DayEventLogger : public engine::Component
     ENGINE_TYPE(DayEventLogger, engine::Component)
 public:
     virtual void LogTime() = 0;
-};
-
-// Stand-in advert layer: ready at once (headless runs and the failure paths need no adverts).
-class StandInAdvertLayer : public AdvertLayerReadiness
-{
-    ENGINE_TYPE(StandInAdvertLayer, AdvertLayerReadiness)
-public:
-    void BindFields(engine::FieldReader& r) override;
-    bool Ready() const override { return ReadyNow; }
-    void OnLaunchGaveUp() override { GaveUp = true; }
-    bool ReadyNow = true;
-    bool GaveUp = false;
 };
 
 // Stand-in day counters: records the calls.

@@ -1,39 +1,34 @@
 #pragma once
-// The publisher's advert layer, as far as the records, the cooldown rules and the analytics need it:
-// its advert kinds and static events, the cooldown rules in force, and the operations the attribution
-// code calls. Showing adverts (the mediation SDK) and the consent flow are added on top of this; until
-// then the launch's readiness comes from the stand-in advert layer, and this one runs its set-up (the
-// rules in force and the analytics hub) as soon as it starts.
+// The publisher's advert layer: set up once the consent and terms flow has reported, then it shows
+// rewarded adverts and interstitials on request through its mediation wrapper (AdnexComp), applies the
+// interstitial cooldown rules and raises the static advert events that the analytics hub, the playtime
+// tracker and the advert counters follow. The launch waits for Ready().
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "engine/Routine.h"
 #include "engine/storage/DateTime.h"
+#include "framework/runtime/LaunchContracts.h"
 #include "services/adverts/AFAttributionSetup.h"
+#include "services/adverts/IMediation.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace Brimlet
 {
 struct AdInfo;
+class AdnexComp;
 class PlaytimeDataSaver;
+class TermsAndPrivacyPolicyFlow;
 
-// The mediation SDK's own record of an advert.
-struct MediationAdInfo
-{
-    std::string NetworkName;
-    std::string AdUnitIdentifier;
-};
+// The mediation SDK's own record of an advert, and what it says about a failed display.
+using MediationAdInfo = services::MediationAd;
+using AdError = services::MediationError;
 
-// What the mediation SDK says about a failed display.
-struct AdError
+class AdsManager : public AdvertLayerReadiness
 {
-    std::string Message;
-    int Code = 0;
-};
-
-class AdsManager : public engine::Component
-{
-    ENGINE_TYPE(AdsManager, engine::Component)
+    ENGINE_TYPE(AdsManager, AdvertLayerReadiness)
 public:
     enum class EAdType
     {
@@ -50,6 +45,9 @@ public:
         ERROR = 4
     };
     static const char* ToString(EAdType type);
+    static const char* ToString(EResultCode code);
+    static constexpr const char* SETTINGS_FILE_NAME = "BrimletCustomSettings";
+    static constexpr float PROBE_TIMEOUT_SECONDS = 3;
 
     // Raised by the layer; the analytics hub, the playtime tracker and the day counters follow them.
     static inline engine::Event<> e_onAdsManagerInitialized;
@@ -66,17 +64,56 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    // The launch's view of the layer.
+    bool LayerReady() const override { return m_ready; }
+    bool LayerWaitingForConsent() const override;
+
     static AdsManager* TryInstance();
+    // The instance; without one it logs and makes a fresh object "AdsManager".
+    static AdsManager* Instance();
+    static bool Ready();
+
+    using Callback = std::function<void(bool)>;
+    // owner: the object whose callback it is; the callback is dropped when the owner is gone by then.
+    static EResultCode ShowRewarded(engine::GameObject* owner, Callback onFinish,
+                                    const std::string& placement);
+    static EResultCode ShowInter(const std::string& placement);
+    static EResultCode ShowInter(engine::GameObject* owner, Callback onDismissed,
+                                 const std::string& placement);
+    // As ShowInter without the interstitial switch and the cooldown rules.
+    static EResultCode ShowInterForced(engine::GameObject* owner, Callback onDismissed,
+                                       const std::string& placement);
+    // When the asked kind is not loaded, the other kind with the placement plus "_i" or "_r". False when
+    // the owner is gone.
+    static bool ShowRewardedWithSubstitution(engine::GameObject* owner, Callback onFinish,
+                                             const std::string& placement);
+    static bool ShowInterWithSubstitution(engine::GameObject* owner, Callback onDismissed,
+                                          const std::string& placement);
+    static bool HasLoadedAd(EAdType type, bool checkConditionsMet);
+    static void ToggleBanner(bool show);
+    static void CancelAllAds(bool inters, bool banners);
+    static bool CanShowBanner();
+    static void RestartInterstitialCooldown();
+    static float GetCooldownBetweenInters();
+    static float GetSessionCooldown();
+    static void Destroy(bool immediate);
+
     static void UpdateInstallDate(const engine::DateTime& date);
     static void UpdateICDData(const std::optional<ICDData>& data);
     static void SetTutorialComplete(bool complete);
-    // Whether the consent SDK asks for privacy options; false until the consent flow answers it.
+    // The privacy-options form of the consent SDK (only once ready), and whether the SDK asks for it.
+    static void ShowCMPFlow();
     static bool IsGDPR();
+
+    // The consent flow's report. A second report is ignored: the SDK is set up once.
+    void OnTermsFlowAcceptedEvent(bool hasConsent);
 
     // The cooldown rules in force and the run clock at the end of the last video advert (0: none yet).
     const ICDData& Icd() const { return m_icd; }
     float LastVideoAdShown() const { return m_lastVideoAdShown; }
     PlaytimeDataSaver* Playtime() const;
+    AdnexComp* Adnex() const;
+    const AdInfo* CurrentAdInfo() const;
 
     bool m_initializeOnStart = true;
     bool m_debugLogsOn = false;
@@ -86,10 +123,29 @@ public:
 
 private:
     void InitInternal();
+    void ShowAdInner(EAdType type, const std::string& placement);
+    EResultCode ShowInterChecked(engine::GameObject* owner, Callback onDismissed,
+                                 const std::string& placement, bool checkRules);
+    void Keep(engine::GameObject* owner, Callback callback);
+    bool TakeCallback(Callback& out);
+    void OnFinishAds(bool finished);
+    void OnInterDismissed();
+    void OnDisplayError(const MediationAdInfo* info, const AdError& error, EAdType type);
+    void StampLastVideoAd();
+    void CheckInternet();
 
     ICDData m_icd; // the scene value is the local default
     float m_lastVideoAdShown = 0;
+    bool m_ready = false;
+    bool m_termsReported = false;
+    engine::Ref<TermsAndPrivacyPolicyFlow> m_termsFlow;
+    engine::Ref<AdnexComp> m_adnexComp;
     engine::Ref<PlaytimeDataSaver> m_playtimeDataSaver;
+    std::shared_ptr<AdInfo> m_currentAdInfo;
+    engine::Ref<engine::GameObject> m_adsInstigatorObj;
+    bool m_hasInstigator = false;
+    Callback m_callbackPending;
+    engine::ConnectionBag m_adnexEvents;
     static inline AdsManager* m_instance = nullptr;
 };
 

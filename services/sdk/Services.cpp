@@ -2,8 +2,10 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "services/adverts/DesktopMediation.h"
 #include "services/analytics/DesktopAnalytics.h"
 #include "services/attribution/DesktopAttribution.h"
+#include "services/consent/DesktopConsent.h"
 #include "services/network/DesktopNetwork.h"
 #include "services/review/DesktopReview.h"
 
@@ -93,5 +95,17 @@ IWebProbe& Services::WebProbe()
         _webProbe = std::make_shared<DesktopWebProbe>(_engine, Config().probeAddress,
                                                       [this] { return Reachability().NetworkReachable(); });
     return *_webProbe;
+}
+
+IMediation& Services::Mediation()
+{
+    if (!_mediation) _mediation = std::make_shared<DesktopMediation>(_engine);
+    return *_mediation;
+}
+
+IConsent& Services::Consent()
+{
+    if (!_consent) _consent = std::make_shared<DesktopConsent>(_engine);
+    return *_consent;
 }
 } // namespace services

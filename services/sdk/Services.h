@@ -2,9 +2,11 @@
 // The outside services of one engine. Each is made on first use as its desktop stand-in (files in the
 // data folder's "services" folder, nothing sent off the machine); a test swaps in a fake with Use()
 // before the game's components first ask.
+#include "services/adverts/IMediation.h"
 #include "services/analytics/IAppAnalytics.h"
 #include "services/analytics/IProductAnalytics.h"
 #include "services/attribution/IAttribution.h"
+#include "services/consent/IConsent.h"
 #include "services/network/INetwork.h"
 #include "services/review/IReviewService.h"
 #include "services/sdk/ServiceSettings.h"
@@ -41,6 +43,8 @@ public:
     IUrlOpener& UrlOpener();
     IReachability& Reachability();
     IWebProbe& WebProbe();
+    IMediation& Mediation();
+    IConsent& Consent();
 
     void Use(std::shared_ptr<IProductAnalytics> s) { _productAnalytics = std::move(s); }
     void Use(std::shared_ptr<IAttribution> s) { _attribution = std::move(s); }
@@ -49,6 +53,11 @@ public:
     void Use(std::shared_ptr<IUrlOpener> s) { _urlOpener = std::move(s); }
     void Use(std::shared_ptr<IReachability> s) { _reachability = std::move(s); }
     void Use(std::shared_ptr<IWebProbe> s) { _webProbe = std::move(s); }
+    void Use(std::shared_ptr<IMediation> s) { _mediation = std::move(s); }
+    void Use(std::shared_ptr<IConsent> s) { _consent = std::move(s); }
+
+    // A run without a window has no player to answer a panel (set by the executable for --headless).
+    bool Headless = false;
 
     const DesktopServicesConfig& Config();
     // Where the desktop services keep their files.
@@ -64,5 +73,7 @@ private:
     std::shared_ptr<IUrlOpener> _urlOpener;
     std::shared_ptr<IReachability> _reachability;
     std::shared_ptr<IWebProbe> _webProbe;
+    std::shared_ptr<IMediation> _mediation;
+    std::shared_ptr<IConsent> _consent;
 };
 } // namespace services

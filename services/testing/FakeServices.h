@@ -214,6 +214,180 @@ struct FakeWebProbe : IWebProbe, Scripted
     }
 };
 
+// The mediation SDK, scripted per attempt and per call.
+struct FakeMediation : IMediation, Scripted
+{
+    using Scripted::Scripted;
+    enum class ShowOutcome
+    {
+        Watched,        // rewarded: the reward, then hidden; interstitial: hidden
+        ClosedEarly,    // hidden without a reward
+        DisplayFailure, // the display-failed event
+        NeverEnds,      // displayed, then nothing
+        NotShown        // Show answers false: readiness lapsed after the check
+    };
+    struct LoadResult
+    {
+        bool Fill = true;
+        int ErrorCode = 0;
+    };
+    // Answers to Initialize, one per attempt (empty: success); past the end every attempt succeeds.
+    std::vector<std::optional<MediationError>> InitResults;
+    // Answers to Load per kind (0 rewarded, 1 interstitial, 2 banner), in order; past the end: fill.
+    std::vector<LoadResult> LoadResults[3];
+    int LoadFrames = 1;
+    std::vector<ShowOutcome> ShowOutcomes; // in order; past the end: Watched
+    bool Ready[3] = {false, false, false};
+    bool Created[3] = {false, false, false};
+    bool BannerShown = false;
+    MediationListener Listener;
+
+    int InitAttempts() const { return Count("Initialize"); }
+    int Loads(AdKind kind) const { return Count(std::string("Load ") + ToString(kind)); }
+
+    void SetListener(MediationListener l) override { Listener = std::move(l); }
+    void SetMetaData(const std::string& k, const std::string& v) override
+    {
+        Calls.push_back("SetMetaData " + k + "=" + v);
+    }
+    void SetAdapterDebugging(bool on) override
+    {
+        Calls.push_back(std::string("SetAdapterDebugging ") + (on ? "true" : "false"));
+    }
+    void SetHasUserConsent(bool c) override
+    {
+        Calls.push_back(std::string("SetHasUserConsent ") + (c ? "true" : "false"));
+    }
+    void Initialize(const std::string&) override
+    {
+        const std::size_t attempt = std::size_t(InitAttempts());
+        Calls.push_back("Initialize");
+        std::optional<MediationError> result =
+            attempt < InitResults.size() ? InitResults[attempt] : std::nullopt;
+        Answer(
+            [this, result]
+            {
+                if (result && Listener.OnInitFailed) Listener.OnInitFailed(*result);
+                if (!result && Listener.OnInitialized) Listener.OnInitialized();
+            });
+    }
+    void ValidateIntegration() override { Calls.push_back("ValidateIntegration"); }
+    void LaunchTestSuite() override { Calls.push_back("LaunchTestSuite"); }
+    void CreateAd(AdKind kind, const std::string&) override
+    {
+        Calls.push_back(std::string("CreateAd ") + ToString(kind));
+        Created[int(kind)] = true;
+    }
+    void Load(AdKind kind) override
+    {
+        const std::size_t n = std::size_t(Loads(kind));
+        Calls.push_back(std::string("Load ") + ToString(kind));
+        const auto& results = LoadResults[int(kind)];
+        const LoadResult r = n < results.size() ? results[n] : LoadResult{};
+        if (NeverAnswer) return;
+        MainThreadQueue::Of(Engine).Post(
+            [this, kind, r]
+            {
+                if (r.Fill)
+                {
+                    Ready[int(kind)] = true;
+                    if (Listener.OnLoaded) Listener.OnLoaded(kind, MediationAd{"FakeNetwork", "unit"});
+                }
+                else if (Listener.OnLoadFailed)
+                    Listener.OnLoadFailed(kind, MediationError{"no fill", r.ErrorCode});
+            },
+            LoadFrames);
+    }
+    bool IsReady(AdKind kind) override { return Ready[int(kind)]; }
+    bool Show(AdKind kind) override
+    {
+        const std::size_t n = std::size_t(Count("Show "));
+        Calls.push_back(std::string("Show ") + ToString(kind));
+        const ShowOutcome o = n < ShowOutcomes.size() ? ShowOutcomes[n] : ShowOutcome::Watched;
+        if (o == ShowOutcome::NotShown || !Ready[int(kind)]) return false;
+        Ready[int(kind)] = false;
+        const MediationAd ad{"FakeNetwork", "unit"};
+        Answer(
+            [this, kind, o, ad]
+            {
+                if (o == ShowOutcome::DisplayFailure)
+                {
+                    if (Listener.OnDisplayFailed)
+                        Listener.OnDisplayFailed(kind, ad, MediationError{"display failed", 5});
+                    return;
+                }
+                if (Listener.OnDisplayed) Listener.OnDisplayed(kind, ad);
+                if (o == ShowOutcome::NeverEnds) return;
+                if (o == ShowOutcome::Watched && kind == AdKind::Rewarded && Listener.OnRewarded)
+                    Listener.OnRewarded(ad);
+                if (Listener.OnHidden) Listener.OnHidden(kind, ad);
+            });
+        return true;
+    }
+    void LoadBanner(const BannerOptions& o) override
+    {
+        Calls.push_back(std::string("LoadBanner ") + (o.DisplayOnLoad ? "display" : "hidden"));
+        BannerShown = o.DisplayOnLoad;
+        Load(AdKind::Banner);
+    }
+    void ShowBanner(bool show) override
+    {
+        Calls.push_back(std::string("ShowBanner ") + (show ? "true" : "false"));
+        BannerShown = show;
+    }
+    void DestroyBanner() override { Calls.push_back("DestroyBanner"); }
+    // An impression as the SDK reports it.
+    void Impression(const Brimlet::ImpressionData& data)
+    {
+        if (Listener.OnImpression) Listener.OnImpression(data);
+    }
+};
+
+// The consent SDK: the region decides whether its form is needed; each answer can be late, never come,
+// or be an error.
+struct FakeConsent : IConsent, Scripted
+{
+    using Scripted::Scripted;
+    bool Required = false;      // the player's region needs the SDK's form
+    bool ObtainedByForm = true; // the form, when shown, gets consent
+    bool PrivacyOptions = false;
+    std::optional<ConsentError> InfoError, FormError, PrivacyError;
+    // The form's own answer delay and silence (the info update uses AnswerFrames and NeverAnswer).
+    int FormFrames = 1;
+    bool FormNeverAnswers = false;
+    bool Obtained = false;
+    ConsentDone PendingInfo, PendingForm;
+
+    void DeliverCallbacksOnMainThread() override { Calls.push_back("DeliverCallbacksOnMainThread"); }
+    void UpdateConsentInfo(ConsentDone done) override
+    {
+        Calls.push_back("UpdateConsentInfo");
+        PendingInfo = done;
+        Answer([this, done] { done(InfoError); });
+    }
+    void LoadAndShowConsentFormIfRequired(ConsentDone done) override
+    {
+        Calls.push_back("LoadAndShowConsentFormIfRequired");
+        PendingForm = done;
+        if (FormNeverAnswers) return;
+        MainThreadQueue::Of(Engine).Post(
+            [this, done]
+            {
+                if (Required && ObtainedByForm && !FormError) Obtained = true;
+                done(FormError);
+            },
+            FormFrames);
+    }
+    bool ConsentRequired() override { return Required; }
+    bool ConsentObtained() override { return Obtained; }
+    bool PrivacyOptionsRequired() override { return PrivacyOptions; }
+    void ShowPrivacyOptionsForm(ConsentDone done) override
+    {
+        Calls.push_back("ShowPrivacyOptionsForm");
+        Answer([this, done] { done(PrivacyError); });
+    }
+};
+
 // Every fake installed on one engine.
 struct FakeServices
 {
@@ -222,7 +396,8 @@ struct FakeServices
           Attribution(std::make_shared<FakeAttribution>(e)),
           AppAnalytics(std::make_shared<FakeAppAnalytics>(e)), Review(std::make_shared<FakeReviewService>(e)),
           UrlOpener(std::make_shared<FakeUrlOpener>()), Reachability(std::make_shared<FakeReachability>()),
-          WebProbe(std::make_shared<FakeWebProbe>(e))
+          WebProbe(std::make_shared<FakeWebProbe>(e)), Mediation(std::make_shared<FakeMediation>(e)),
+          Consent(std::make_shared<FakeConsent>(e))
     {
         Services& s = Services::Of(e);
         s.Use(std::shared_ptr<IProductAnalytics>(ProductAnalytics));
@@ -232,6 +407,8 @@ struct FakeServices
         s.Use(std::shared_ptr<IUrlOpener>(UrlOpener));
         s.Use(std::shared_ptr<IReachability>(Reachability));
         s.Use(std::shared_ptr<IWebProbe>(WebProbe));
+        s.Use(std::shared_ptr<IMediation>(Mediation));
+        s.Use(std::shared_ptr<IConsent>(Consent));
     }
     std::shared_ptr<FakeProductAnalytics> ProductAnalytics;
     std::shared_ptr<FakeAttribution> Attribution;
@@ -240,5 +417,7 @@ struct FakeServices
     std::shared_ptr<FakeUrlOpener> UrlOpener;
     std::shared_ptr<FakeReachability> Reachability;
     std::shared_ptr<FakeWebProbe> WebProbe;
+    std::shared_ptr<FakeMediation> Mediation;
+    std::shared_ptr<FakeConsent> Consent;
 };
 } // namespace services::testing

@@ -78,7 +78,10 @@ TEST_F(AttributionTest, OtherConversionAnswers)
         hub->AddComponent<BrimletAnalytics::ZorvikComp>();
         hub->AddComponent<BrimletAnalytics::PellowComp>();
         hub->AddComponent<BrimletAnalytics::AnalyticsManager>();
-        auto* ads = engine->CreateObject("Ads")->AddComponent<Brimlet::AdsManager>();
+        engine::GameObject* adsObject = engine->CreateObject("Ads");
+        auto* ads = adsObject->AddComponent<Brimlet::AdsManager>();
+        ads->m_initializeOnStart = false;
+        adsObject->AddComponent<AcceptTermsOnStart>();
         engine.Frames(4);
         EXPECT_TRUE(log.Contains(c.Logged)) << c.What;
         const std::string date = ads->Playtime()->Data()->installDate.ToString();

@@ -419,6 +419,29 @@ def tail(c):
     c.paint(polygon([(0.08, 0.0), (0.92, 0.0), (0.5, 0.9)]), hexc("#e9edfc"))
 
 
+def house_advert(c):
+    """The picture of the game's own advert: a globkin waving its flag on a small globe."""
+    c.paint(circle(0.5, 0.5, 0.5), lambda u, v: (0.12 + 0.1 * v, 0.2 + 0.15 * v, 0.5 + 0.2 * v, 1.0))
+    c.paint(circle(0.5, 0.5, 0.46), hexc("#ffffff", 0.06))
+    # the globe: ocean with three land patches
+    c.shadowed(circle(0.5, 0.66, 0.3), hexc("#2f8fe0"), dy=0.02)
+    c.paint(circle(0.5, 0.64, 0.28), vertical(hexc("#6cc4ff"), hexc("#2f7fd0")))
+    for cx, cy, rx, ry in ((0.38, 0.56, 0.1, 0.06), (0.62, 0.7, 0.09, 0.07), (0.45, 0.8, 0.07, 0.04)):
+        land = lambda x, y, cx=cx, cy=cy, rx=rx, ry=ry: (math.hypot((x - cx) / rx, (y - cy) / ry) - 1) * min(rx, ry)
+        c.paint(land, hexc("#7ccf5a"))
+    c.paint(circle(0.4, 0.5, 0.05), hexc("#ffffff", 0.35))
+    # the globkin standing on top
+    c.shadowed(circle(0.5, 0.3, 0.13), hexc("#ff8a3d"), dy=0.02)
+    c.paint(circle(0.5, 0.29, 0.12), vertical(hexc("#ffc36b"), hexc("#ff8a3d")))
+    for ex in (0.45, 0.55):
+        c.paint(circle(ex, 0.27, 0.028), WHITE)
+        c.paint(circle(ex + 0.006, 0.275, 0.013), hexc("#1b2150"))
+    c.paint(minus(circle(0.5, 0.31, 0.05), box(0.5, 0.28, 0.08, 0.035)), hexc("#1b2150"))
+    # its flag
+    c.paint(capsule(0.66, 0.1, 0.66, 0.36, 0.012), hexc("#e8ecff"))
+    c.paint(polygon([(0.67, 0.11), (0.82, 0.15), (0.67, 0.2)]), hexc("#ff4d4f"))
+
+
 # ---------------------------------------------------------------- sheets
 
 
@@ -474,6 +497,7 @@ def main():
           ("effects", effects, 0), ("music", music, 0), ("borders", borders, 0), ("privacy", privacy, 0),
           ("bubble", bubble, 22), ("tail", tail, 0)]
     write_sheet(root, "Sprites/Ui", ui, 8, 64)
+    write_single(root, "Sprites/Adverts/HouseAdvert", house_advert, 256)
 
 
 if __name__ == "__main__":
