@@ -13,6 +13,7 @@ TEST(RenderPanels, TheSettingsPanelShowsItsIconsAndThePrivacyButton)
 {
     const std::string data = GLOBKINS_TEST_DATA_DIR;
     engine::testing::TempDir dir;
+    apptest::AcceptTerms(dir.Path());
     int status = -1;
     const std::string shot = apptest::RunForShot(dir.Path(), data + "/OpenSettings.json", 75, status);
     ASSERT_EQ(status, 0);
