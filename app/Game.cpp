@@ -128,7 +128,14 @@ bool ShowFailureNotice(engine::Engine& engine, const std::string& message)
 std::vector<std::string> ReadBuildScenes(engine::Assets& assets)
 {
     const nlohmann::json& j = assets.LoadJson("Scenes/BuildSettings");
-    return j.at("scenes").get<std::vector<std::string>>();
+    const std::string file = assets.Resolve("Scenes/BuildSettings").string();
+    const auto* scenes = j.is_object() && j.contains("scenes") ? &j["scenes"] : nullptr;
+    if (!scenes || !scenes->is_array() ||
+        !std::all_of(scenes->begin(), scenes->end(), [](const nlohmann::json& s) { return s.is_string(); }))
+        throw std::runtime_error(file + ": \"scenes\" must be a list of scene names");
+    if (scenes->empty())
+        throw std::runtime_error(file + ": the scene list is empty, so there is no scene to start");
+    return scenes->get<std::vector<std::string>>();
 }
 
 std::filesystem::path FindAssetsRoot()

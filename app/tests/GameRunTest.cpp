@@ -1,4 +1,5 @@
 #include "app/Game.h"
+#include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/testing/TestEngine.h"
 
@@ -108,4 +109,24 @@ TEST(ScenarioGameRunTest, BrokenSaveFilesNeverStopTheGame)
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
                              (data.Path() / "save.json").string() + "' could not be written"));
     EXPECT_TRUE(std::filesystem::is_directory(data.Path() / "save.json"));
+}
+
+TEST(GameRunTest, ABadSceneListNamesItsFile)
+{
+    for (const char* text : {R"({"scenes": []})", R"({"scenes": "Main"})", R"({"scene": ["Main"]})", "[1]"})
+    {
+        engine::testing::TempDir root;
+        std::filesystem::create_directories(root.Path() / "Scenes");
+        std::ofstream(root.Path() / "Scenes" / "BuildSettings.json") << text;
+        engine::Assets assets(root.Path());
+        try
+        {
+            app::ReadBuildScenes(assets);
+            ADD_FAILURE() << text;
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_NE(std::string(e.what()).find("BuildSettings.json"), std::string::npos) << e.what();
+        }
+    }
 }
