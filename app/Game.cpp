@@ -123,6 +123,28 @@ bool ShowFailureNotice(engine::Engine& engine, const std::string& message)
     return true;
 }
 
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Without a display SDL quietly takes its offscreen driver and the game runs where nobody sees it.
+// A driver named on purpose (SDL_VIDEODRIVER=offscreen for screenshots) is the caller's choice.
+bool NoDisplay()
+{
+    return !IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY");
+}
+
+bool IsInvisibleDriver(const std::string& driver)
+{
+    return driver == "offscreen" || driver == "dummy";
+}
+
+constexpr const char* NO_DISPLAY_MESSAGE =
+    "globkins: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)\n"
+    "(run with --headless to play without a window, or set SDL_VIDEODRIVER=offscreen to draw without a "
+    "display)\n";
 } // namespace
 
 std::vector<std::string> ReadBuildScenes(engine::Assets& assets)
@@ -154,6 +176,11 @@ std::filesystem::path FindAssetsRoot()
 
 int RunGame(const Options& options)
 {
+    if (!options.Headless && NoDisplay())
+    {
+        std::cerr << NO_DISPLAY_MESSAGE;
+        return 1;
+    }
     if (!options.LogFile.empty() && !engine::Log::OpenFile(options.LogFile))
     {
         std::cerr << "globkins: cannot write the log file " << options.LogFile << "\n";
@@ -211,6 +238,11 @@ int RunGame(const Options& options)
         try
         {
             window = std::make_unique<engine::sdl::SdlWindow>(engine, "Globkins");
+            if (IsInvisibleDriver(window->VideoDriver()) && !IsSet("SDL_VIDEODRIVER"))
+            {
+                std::cerr << NO_DISPLAY_MESSAGE;
+                return 1;
+            }
             gl = std::make_unique<engine::sdl::GlRenderer>(engine);
             backend = gl.get();
         }

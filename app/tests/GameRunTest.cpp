@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/testing/TestEngine.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -129,4 +130,32 @@ TEST(GameRunTest, ABadSceneListNamesItsFile)
             EXPECT_NE(std::string(e.what()).find("BuildSettings.json"), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(GameRunTest, TheWindowWithoutADisplaySaysSoAndFails)
+{
+    struct Unset
+    {
+        const char* Name;
+        std::string Old;
+        bool Had = false;
+        explicit Unset(const char* name) : Name(name)
+        {
+            if (const char* v = std::getenv(name)) Old = v, Had = true;
+            unsetenv(name);
+        }
+        ~Unset()
+        {
+            if (Had) setenv(Name, Old.c_str(), 1);
+        }
+    } driver("SDL_VIDEODRIVER"), x11("DISPLAY"), wayland("WAYLAND_DISPLAY");
+    engine::testing::TempDir data;
+    app::Options o;
+    o.Frames = 1;
+    o.DataDir = data.Path().string();
+    ::testing::internal::CaptureStderr();
+    EXPECT_NE(app::RunGame(o), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("no display found"), std::string::npos) << said;
+    EXPECT_NE(said.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << said;
 }
