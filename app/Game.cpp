@@ -33,6 +33,9 @@ namespace
 {
 std::atomic<bool> g_stopSignal{false};
 constexpr double SCRIPT_GRACE_SECONDS = 0.5;
+// The "format" names in the headers of the game's save and preference files (docs/save-format.md).
+constexpr const char* SAVE_FORMAT_NAME = "globkins-save";
+constexpr const char* PREFERENCES_FORMAT_NAME = "globkins-preferences";
 
 extern "C" void OnStopSignal(int)
 {
@@ -218,6 +221,8 @@ int RunGame(const Options& options)
     eo.AssetsRoot = FindAssetsRoot();
     eo.DataDir = dataDir;
     eo.Seed = options.Seed.value_or(std::uint32_t(::getpid()));
+    eo.SaveFormatName = SAVE_FORMAT_NAME;
+    eo.PreferencesFormatName = PREFERENCES_FORMAT_NAME;
     engine::Engine engine(eo);
     InstallSignalHandlers();
 

@@ -2,6 +2,8 @@
 
 #include "engine/Fields.h"
 #include "engine/Log.h"
+#include "engine/storage/Preferences.h"
+#include "engine/storage/SaveFile.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -33,6 +35,8 @@ Engine::Engine(EngineOptions options)
     : _assets(options.AssetsRoot), _random(options.Seed), _clock(options.Clock), _dataDir(options.DataDir)
 {
     if (!_clock) _clock = std::make_shared<SystemClock>();
+    if (!options.SaveFormatName.empty()) SaveFile::FormatName = options.SaveFormatName;
+    if (!options.PreferencesFormatName.empty()) Preferences::FormatName = options.PreferencesFormatName;
     _persistent = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     static std::uint64_t nextId = 1;
     _id = nextId++;

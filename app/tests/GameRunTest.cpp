@@ -72,6 +72,10 @@ TEST(ScenarioGameRunTest, SecondRunFindsWhatTheFirstSaved)
     std::string first((std::istreambuf_iterator<char>(in)), {});
     ASSERT_NE(first.find("\"Slot0_ExitTime\""), std::string::npos);
     ASSERT_NE(first.find("\"Slot0_TimeActions\""), std::string::npos);
+    EXPECT_NE(first.find("\"format\": \"globkins-save\""), std::string::npos); // the game names its formats
+    std::ifstream prefsIn(data.Path() / "preferences.json");
+    const std::string prefs((std::istreambuf_iterator<char>(prefsIn)), {});
+    EXPECT_NE(prefs.find("\"globkins-preferences\""), std::string::npos) << prefs;
     engine::LogCapture log;
     o.Seconds = 1;
     ASSERT_EQ(app::RunGame(o), 0);
