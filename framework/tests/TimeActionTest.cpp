@@ -15,6 +15,7 @@ class Owner : public ITimeActionSystem
 public:
     void Load(TimeActionList& list) override
     {
+        if (Order) Order->push_back(TypeName);
         Loaded = list;
         for (auto& a : list)
             a->SetCallback([this](TimeAction&) { Finished++; });
@@ -31,6 +32,7 @@ public:
     TimeActionList Loaded;
     int Updates = 0, Finished = 0;
     size_t Current = 0;
+    std::vector<std::string>* Order = nullptr; // where loads are recorded, when set
 
 private:
     engine::Event<std::shared_ptr<TimeAction>> _request;
@@ -154,21 +156,14 @@ TEST_F(TimeFixture, TheTableComesBackInTheOrderItWasBuiltAndOldMapSavesStillLoad
         return out;
     };
     std::vector<std::string> loadOrder;
-    struct Recording : Owner
-    {
-        std::vector<std::string>* Order = nullptr;
-        void Load(TimeActionList& list) override
-        {
-            Order->push_back(TypeName);
-            Owner::Load(list);
-        }
-    };
     auto add = [&](World& w, const char* type)
     {
-        auto owner = std::make_unique<Recording>();
+        auto owner = std::make_unique<Owner>();
         owner->TypeName = type;
         owner->Order = &loadOrder;
-        return w.Add(std::move(owner));
+        Owner* added = w.Add(std::move(owner));
+        w.Host->allowDuplication = true; // two owners of one class, each of its own countdown type
+        return added;
     };
     First->TypeName = "zeta";
     Owner* second = add(W, "alpha");
