@@ -144,10 +144,12 @@ bool IsInvisibleDriver(const std::string& driver)
     return driver == "offscreen" || driver == "dummy";
 }
 
-constexpr const char* NO_DISPLAY_MESSAGE =
-    "globkins: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)\n"
-    "(run with --headless to play without a window, or set SDL_VIDEODRIVER=offscreen to draw without a "
-    "display)\n";
+void SayNoDisplay(const std::string& why)
+{
+    std::cerr << "globkins: no display found (" << why << ")\n"
+              << "(run with --headless to play without a window, or set SDL_VIDEODRIVER=offscreen to draw "
+                 "without a display)\n";
+}
 } // namespace
 
 std::vector<std::string> ReadBuildScenes(engine::Assets& assets)
@@ -181,7 +183,7 @@ int RunGame(const Options& options)
 {
     if (!options.Headless && NoDisplay())
     {
-        std::cerr << NO_DISPLAY_MESSAGE;
+        SayNoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
         return 1;
     }
     if (!options.LogFile.empty() && !engine::Log::OpenFile(options.LogFile))
@@ -245,7 +247,8 @@ int RunGame(const Options& options)
             window = std::make_unique<engine::sdl::SdlWindow>(engine, "Globkins");
             if (IsInvisibleDriver(window->VideoDriver()) && !IsSet("SDL_VIDEODRIVER"))
             {
-                std::cerr << NO_DISPLAY_MESSAGE;
+                SayNoDisplay("none could be opened, so the video system chose its " + window->VideoDriver() +
+                             " driver");
                 return 1;
             }
             gl = std::make_unique<engine::sdl::GlRenderer>(engine);
