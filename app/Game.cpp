@@ -213,6 +213,9 @@ int RunGame(const Options& options)
         std::cerr << "globkins: cannot use the data folder " << dataDir << "\n";
         return 2;
     }
+    // The game's file formats, named before any file is read or written.
+    engine::SaveFile::FormatName = SAVE_FORMAT_NAME;
+    engine::Preferences::FormatName = PREFERENCES_FORMAT_NAME;
     if (const std::string newer = NewerDataFile(dataDir); !newer.empty())
     {
         engine::Log::Error(newer);
@@ -223,8 +226,6 @@ int RunGame(const Options& options)
     eo.AssetsRoot = FindAssetsRoot();
     eo.DataDir = dataDir;
     eo.Seed = options.Seed.value_or(std::uint32_t(::getpid()));
-    eo.SaveFormatName = SAVE_FORMAT_NAME;
-    eo.PreferencesFormatName = PREFERENCES_FORMAT_NAME;
     engine::Engine engine(eo);
     InstallSignalHandlers();
 

@@ -2,8 +2,6 @@
 
 #include "engine/Fields.h"
 #include "engine/Log.h"
-#include "engine/storage/Preferences.h"
-#include "engine/storage/SaveFile.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -35,8 +33,6 @@ Engine::Engine(EngineOptions options)
     : _assets(options.AssetsRoot), _random(options.Seed), _clock(options.Clock), _dataDir(options.DataDir)
 {
     if (!_clock) _clock = std::make_shared<SystemClock>();
-    if (!options.SaveFormatName.empty()) SaveFile::FormatName = options.SaveFormatName;
-    if (!options.PreferencesFormatName.empty()) Preferences::FormatName = options.PreferencesFormatName;
     _persistent = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     static std::uint64_t nextId = 1;
     _id = nextId++;

@@ -58,9 +58,6 @@ struct EngineOptions
     std::filesystem::path DataDir;
     std::uint32_t Seed = 0;
     std::shared_ptr<IClock> Clock;
-    // The "format" names of the save and preference files; empty keeps the current ones.
-    std::string SaveFormatName;
-    std::string PreferencesFormatName;
 };
 
 class Engine

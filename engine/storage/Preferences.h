@@ -33,7 +33,7 @@ class Preferences
 {
 public:
     static constexpr const char* FileName = "preferences.json";
-    // Named by the application (through EngineOptions) like the save file's format.
+    // Named by the application before it opens any file, like the save file's format.
     static inline std::string FormatName = "preferences";
     static constexpr int FormatVersion = 1;
 

@@ -74,8 +74,8 @@ struct RecoveryResult
 class SaveFile
 {
 public:
-    // Format of the file's header (docs/save-format.md). The application names its format (through
-    // EngineOptions) before any file is opened; one name per process.
+    // Format of the file's header (docs/save-format.md). The application names its format before it
+    // opens any file; one name per process.
     static inline std::string FormatName = "save";
     static constexpr int FormatVersion = 1;
     // Deepest nesting of lists and maps inside one value (a scalar is 0).

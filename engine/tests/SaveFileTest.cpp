@@ -1,5 +1,4 @@
 #include "engine/storage/SaveFile.h"
-#include "engine/Engine.h"
 #include "engine/tests/StorageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -147,21 +146,12 @@ TEST_F(SaveFileTest, TheFileFormatIsTheDocumentedOne)
 TEST_F(SaveFileTest, TheApplicationNamesTheFormat)
 {
     const std::string before = SaveFile::FormatName;
-    {
-        engine::EngineOptions options;
-        options.SaveFormatName = "other-save";
-        engine::Engine engine(options);
-    }
-    EXPECT_EQ(SaveFile::FormatName, "other-save");
+    SaveFile::FormatName = "other-save";
     SaveFile::Open(dir / "named.json")->Write();
     EXPECT_NE(ReadText(dir / "named.json").find("\"format\": \"other-save\""), std::string::npos);
     WriteText(SavePath(), R"({"format":"save","version":1,"entries":{}})");
     EXPECT_THROW(Save()->Load(), SaveFormatError); // another application's file
     SaveFile::FormatName = before;
-    {
-        engine::Engine keeps(engine::EngineOptions{});
-    } // no name handed: the current one stays
-    EXPECT_EQ(SaveFile::FormatName, before);
 }
 
 TEST_F(SaveFileTest, OneDocumentPerCanonicalPath)
