@@ -48,7 +48,8 @@ std::string Usage()
            "  --seed N           seed of the random source\n"
            "  --log FILE         also write the log to FILE\n"
            "  --script FILE      drive the game with a scripted input file\n"
-           "  --screenshot FILE  write a PNG of the last frame before quitting\n"
+           "  --screenshot FILE  write a PNG of the last frame before quitting (window only;\n"
+           "                     SDL_VIDEODRIVER=offscreen takes it without a display)\n"
            "  --frame-stats      print frame work-time statistics at quit\n"
            "  --help             show this text\n";
 }
@@ -137,6 +138,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
         }
     }
     if (o.Seconds && o.Frames) r.Error = "--seconds and --frames cannot be used together";
+    // The headless recorder draws nothing, so its picture would be blank.
+    if (o.Headless && !o.ScreenshotFile.empty())
+        r.Error = "--screenshot needs the window, not --headless; without a display run "
+                  "SDL_VIDEODRIVER=offscreen globkins --screenshot FILE";
     return r;
 }
 

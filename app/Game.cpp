@@ -34,6 +34,9 @@ namespace
 {
 std::atomic<bool> g_stopSignal{false};
 constexpr double SCRIPT_GRACE_SECONDS = 0.5;
+// The "format" names in the headers of the game's save and preference files (docs/save-format.md).
+constexpr const char* SAVE_FORMAT_NAME = "globkins-save";
+constexpr const char* PREFERENCES_FORMAT_NAME = "globkins-preferences";
 
 extern "C" void OnStopSignal(int)
 {
@@ -124,12 +127,43 @@ bool ShowFailureNotice(engine::Engine& engine, const std::string& message)
     return true;
 }
 
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Without a display SDL quietly takes its offscreen driver and the game runs where nobody sees it.
+// A driver named on purpose (SDL_VIDEODRIVER=offscreen for screenshots) is the caller's choice.
+bool NoDisplay()
+{
+    return !IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY");
+}
+
+bool IsInvisibleDriver(const std::string& driver)
+{
+    return driver == "offscreen" || driver == "dummy";
+}
+
+void SayNoDisplay(const std::string& why)
+{
+    std::cerr << "globkins: no display found (" << why << ")\n"
+              << "(run with --headless to play without a window, or set SDL_VIDEODRIVER=offscreen to draw "
+                 "without a display)\n";
+}
 } // namespace
 
 std::vector<std::string> ReadBuildScenes(engine::Assets& assets)
 {
     const nlohmann::json& j = assets.LoadJson("Scenes/BuildSettings");
-    return j.at("scenes").get<std::vector<std::string>>();
+    const std::string file = assets.Resolve("Scenes/BuildSettings").string();
+    const auto* scenes = j.is_object() && j.contains("scenes") ? &j["scenes"] : nullptr;
+    if (!scenes || !scenes->is_array() ||
+        !std::all_of(scenes->begin(), scenes->end(), [](const nlohmann::json& s) { return s.is_string(); }))
+        throw std::runtime_error(file + ": \"scenes\" must be a list of scene names");
+    if (scenes->empty())
+        throw std::runtime_error(file + ": the scene list is empty, so there is no scene to start");
+    return scenes->get<std::vector<std::string>>();
 }
 
 std::filesystem::path FindAssetsRoot()
@@ -148,6 +182,11 @@ std::filesystem::path FindAssetsRoot()
 
 int RunGame(const Options& options)
 {
+    if (!options.Headless && NoDisplay())
+    {
+        SayNoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return 1;
+    }
     if (!options.LogFile.empty() && !engine::Log::OpenFile(options.LogFile))
     {
         std::cerr << "globkins: cannot write the log file " << options.LogFile << "\n";
@@ -175,6 +214,9 @@ int RunGame(const Options& options)
         std::cerr << "globkins: cannot use the data folder " << dataDir << "\n";
         return 2;
     }
+    // The game's file formats, named before any file is read or written.
+    engine::SaveFile::FormatName = SAVE_FORMAT_NAME;
+    engine::Preferences::FormatName = PREFERENCES_FORMAT_NAME;
     if (const std::string newer = NewerDataFile(dataDir); !newer.empty())
     {
         engine::Log::Error(newer);
@@ -207,6 +249,12 @@ int RunGame(const Options& options)
         try
         {
             window = std::make_unique<engine::sdl::SdlWindow>(engine, "Globkins");
+            if (IsInvisibleDriver(window->VideoDriver()) && !IsSet("SDL_VIDEODRIVER"))
+            {
+                SayNoDisplay("none could be opened, so the video system chose its " + window->VideoDriver() +
+                             " driver");
+                return 1;
+            }
             gl = std::make_unique<engine::sdl::GlRenderer>(engine);
             backend = gl.get();
         }

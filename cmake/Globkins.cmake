@@ -5,9 +5,7 @@ set(GLOBKINS_ASSETS_DIR "${CMAKE_SOURCE_DIR}/assets" CACHE PATH "Assets root the
 function(globkins_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   if(GLOBKINS_WERROR)
-    # g++ 12 reports false uninitialised/overlap warnings inside std::variant and string concatenation
-    # once optimising; they stay visible but do not fail the build.
-    target_compile_options(${target} PRIVATE -Werror -Wno-error=maybe-uninitialized -Wno-error=restrict)
+    target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()
 

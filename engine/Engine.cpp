@@ -171,6 +171,7 @@ GameObject* Engine::Find(std::string_view path)
 
 void Engine::LoadScene(const std::string& name)
 {
+    _asyncScene.reset();
     if (_inFrame)
         _pendingScene = name;
     else
@@ -179,9 +180,24 @@ void Engine::LoadScene(const std::string& name)
 
 void Engine::LoadScene(int buildIndex)
 {
+    LoadScene(BuildSceneName(buildIndex));
+}
+
+void Engine::LoadSceneAsync(const std::string& name)
+{
+    _asyncScene = AsyncSceneLoad{name};
+}
+
+void Engine::LoadSceneAsync(int buildIndex)
+{
+    LoadSceneAsync(BuildSceneName(buildIndex));
+}
+
+const std::string& Engine::BuildSceneName(int buildIndex) const
+{
     if (buildIndex < 0 || buildIndex >= int(_buildScenes.size()))
         throw std::out_of_range("No scene with build index " + std::to_string(buildIndex));
-    LoadScene(_buildScenes[size_t(buildIndex)]);
+    return _buildScenes[size_t(buildIndex)];
 }
 
 void Engine::LoadSceneNow(const std::string& name)
@@ -571,16 +587,38 @@ void Engine::Step(float deltaSeconds)
     {
         std::string name = *_pendingScene;
         _pendingScene.reset();
-        try
-        {
-            LoadSceneNow(name);
-        }
-        catch (const std::exception& e)
-        {
-            const std::string message = "Cannot load the scene " + name + ": " + e.what();
-            Log::Error(message);
-            ReportFailure(message);
-        }
+        _asyncScene.reset();
+        LoadFromFrameEnd(name, [this, &name] { LoadSceneNow(name); });
+    }
+    else if (_asyncScene && !_asyncScene->Read)
+    {
+        // The file now, kept by the asset cache; the switch at the end of the next frame.
+        _asyncScene->Read = true;
+        const std::string name = _asyncScene->Name;
+        if (!LoadFromFrameEnd(name, [this, &name] { _assets.LoadJson("Scenes/" + name); }))
+            _asyncScene.reset();
+    }
+    else if (_asyncScene)
+    {
+        std::string name = _asyncScene->Name;
+        _asyncScene.reset();
+        LoadFromFrameEnd(name, [this, &name] { LoadSceneNow(name); });
+    }
+}
+
+bool Engine::LoadFromFrameEnd(const std::string& name, const std::function<void()>& step)
+{
+    try
+    {
+        step();
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        const std::string message = "Cannot load the scene " + name + ": " + e.what();
+        Log::Error(message);
+        ReportFailure(message);
+        return false;
     }
 }
 

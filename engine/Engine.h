@@ -109,6 +109,11 @@ public:
     const std::vector<std::string>& BuildScenes() const { return _buildScenes; }
     void LoadScene(const std::string& name);
     void LoadScene(int buildIndex);
+    // In steps: the scene's file is read at the end of the current frame and the switch happens at the
+    // end of the next, so the current scene runs one more frame meanwhile. A plain load asked for in
+    // between replaces it.
+    void LoadSceneAsync(const std::string& name);
+    void LoadSceneAsync(int buildIndex);
     Scene* ActiveScene() { return _activeScene.get(); }
     Scene& PersistentScene() { return *_persistent; }
 
@@ -205,6 +210,9 @@ public:
 private:
     void ForEachRoot(const std::function<void(GameObject&)>& fn);
     void LoadSceneNow(const std::string& name);
+    const std::string& BuildSceneName(int buildIndex) const;
+    // A scene load step at the end of a frame: a failure is logged and reported, not thrown.
+    bool LoadFromFrameEnd(const std::string& name, const std::function<void()>& step);
     GameObject* BuildObject(const nlohmann::json& j, GameObject* parent, Scene* scene, LoadContext& ctx,
                             const std::string& path);
     void DestroyNow(GameObject* object);
@@ -231,6 +239,12 @@ private:
     std::vector<Ref<GameObject>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;
     std::optional<std::string> _pendingScene;
+    struct AsyncSceneLoad
+    {
+        std::string Name;
+        bool Read = false;
+    };
+    std::optional<AsyncSceneLoad> _asyncScene;
     double _fixedAccumulator = 0;
     bool _inFrame = false;
     render::IRenderBackend* _renderer = nullptr;

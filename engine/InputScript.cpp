@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -128,9 +129,21 @@ InputScript InputScript::Parse(const nlohmann::json& json, const std::string& so
 
 InputScript InputScript::Load(const std::string& path, const ExpectCheck& check)
 {
+    std::error_code ec;
+    // A folder opens as a stream and only fails on the first read, with a message naming no file.
+    if (std::filesystem::is_directory(path, ec))
+        throw ScriptError("Cannot read the input script " + path + ": it is a folder");
     std::ifstream in(path);
     if (!in) throw ScriptError("Cannot read the input script " + path);
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json j;
+    try
+    {
+        j = nlohmann::json::parse(in, nullptr, false);
+    }
+    catch (const std::ios_base::failure& e)
+    {
+        throw ScriptError("Cannot read the input script " + path + ": " + e.what());
+    }
     if (j.is_discarded()) throw ScriptError("The input script " + path + " is not valid JSON");
     return Parse(j, path, check);
 }

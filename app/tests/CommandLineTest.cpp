@@ -6,11 +6,11 @@ using app::ParseCommandLine;
 
 TEST(CommandLineTest, ReadsEveryFlag)
 {
-    auto r = ParseCommandLine({"--headless", "--seconds", "600", "--scene", "Main", "--data-dir", "/tmp/d",
-                               "--seed", "42", "--log", "l.txt", "--script", "s.json", "--screenshot",
-                               "o.png", "--frame-stats"});
+    auto r =
+        ParseCommandLine({"--seconds", "600", "--scene", "Main", "--data-dir", "/tmp/d", "--seed", "42",
+                          "--log", "l.txt", "--script", "s.json", "--screenshot", "o.png", "--frame-stats"});
     ASSERT_EQ(r.Error, "");
-    EXPECT_TRUE(r.Values.Headless);
+    EXPECT_FALSE(r.Values.Headless);
     EXPECT_DOUBLE_EQ(*r.Values.Seconds, 600);
     EXPECT_EQ(r.Values.Scene, "Main");
     EXPECT_EQ(r.Values.DataDir, "/tmp/d");
@@ -43,4 +43,17 @@ TEST(CommandLineTest, RejectsNumbersInOtherSpellings)
     for (const char* value : {"1e2", ".5", "0.25", "600"})
         EXPECT_EQ(ParseCommandLine({"--seconds", value}).Error, "") << value;
     EXPECT_EQ(*ParseCommandLine({"--frames", "007"}).Values.Frames, 7);
+}
+
+TEST(CommandLineTest, AHeadlessScreenshotIsRefusedNamingTheOffscreenDriver)
+{
+    EXPECT_TRUE(ParseCommandLine({"--headless"}).Values.Headless);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--headless", "--screenshot", "o.png"},
+          {"--screenshot", "o.png", "--headless"}})
+    {
+        const std::string error = ParseCommandLine(args).Error;
+        EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+        EXPECT_NE(error.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << error;
+    }
 }

@@ -1,7 +1,9 @@
 #include "app/Game.h"
+#include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/testing/TestEngine.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -70,6 +72,10 @@ TEST(ScenarioGameRunTest, SecondRunFindsWhatTheFirstSaved)
     std::string first((std::istreambuf_iterator<char>(in)), {});
     ASSERT_NE(first.find("\"Slot0_ExitTime\""), std::string::npos);
     ASSERT_NE(first.find("\"Slot0_TimeActions\""), std::string::npos);
+    EXPECT_NE(first.find("\"format\": \"globkins-save\""), std::string::npos); // the game names its formats
+    std::ifstream prefsIn(data.Path() / "preferences.json");
+    const std::string prefs((std::istreambuf_iterator<char>(prefsIn)), {});
+    EXPECT_NE(prefs.find("\"globkins-preferences\""), std::string::npos) << prefs;
     engine::LogCapture log;
     o.Seconds = 1;
     ASSERT_EQ(app::RunGame(o), 0);
@@ -108,4 +114,52 @@ TEST(ScenarioGameRunTest, BrokenSaveFilesNeverStopTheGame)
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
                              (data.Path() / "save.json").string() + "' could not be written"));
     EXPECT_TRUE(std::filesystem::is_directory(data.Path() / "save.json"));
+}
+
+TEST(GameRunTest, ABadSceneListNamesItsFile)
+{
+    for (const char* text : {R"({"scenes": []})", R"({"scenes": "Main"})", R"({"scene": ["Main"]})", "[1]"})
+    {
+        engine::testing::TempDir root;
+        std::filesystem::create_directories(root.Path() / "Scenes");
+        std::ofstream(root.Path() / "Scenes" / "BuildSettings.json") << text;
+        engine::Assets assets(root.Path());
+        try
+        {
+            app::ReadBuildScenes(assets);
+            ADD_FAILURE() << text;
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_NE(std::string(e.what()).find("BuildSettings.json"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(GameRunTest, TheWindowWithoutADisplaySaysSoAndFails)
+{
+    struct Unset
+    {
+        const char* Name;
+        std::string Old;
+        bool Had = false;
+        explicit Unset(const char* name) : Name(name)
+        {
+            if (const char* v = std::getenv(name)) Old = v, Had = true;
+            unsetenv(name);
+        }
+        ~Unset()
+        {
+            if (Had) setenv(Name, Old.c_str(), 1);
+        }
+    } driver("SDL_VIDEODRIVER"), x11("DISPLAY"), wayland("WAYLAND_DISPLAY");
+    engine::testing::TempDir data;
+    app::Options o;
+    o.Frames = 1;
+    o.DataDir = data.Path().string();
+    ::testing::internal::CaptureStderr();
+    EXPECT_NE(app::RunGame(o), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("no display found"), std::string::npos) << said;
+    EXPECT_NE(said.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << said;
 }

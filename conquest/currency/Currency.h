@@ -36,6 +36,9 @@ public:
     {
         return resourceType == o.resourceType && value == o.value;
     }
+    // Combines the type with the number as == compares it (whole amounts below 1000), so equal values
+    // hash alike.
+    std::size_t Hash() const;
 
 private:
     Currency::ResourceType resourceType = Currency::ResourceType::Soft;
@@ -70,3 +73,11 @@ private:
     int glyphIndex = 0;
 };
 } // namespace Tavrin::Gameplay::Currency
+
+template <> struct std::hash<Tavrin::Gameplay::Currency::ResourceValue>
+{
+    std::size_t operator()(const Tavrin::Gameplay::Currency::ResourceValue& v) const noexcept
+    {
+        return v.Hash();
+    }
+};

@@ -3,6 +3,7 @@
 #include "framework/save/SaveLoad.h"
 
 #include <gtest/gtest.h>
+#include <unordered_set>
 
 using namespace Tavrin::Gameplay::Currency;
 using Tavrin::Gameplay::Base::BigNumber;
@@ -109,4 +110,19 @@ TEST(DataGameResourcesTest, EveryCurrencyHasItsAsset)
         ASSERT_NE(r, nullptr) << i;
         EXPECT_EQ(r->Icon(), "<sprite=" + std::to_string(i) + ">");
     }
+}
+
+TEST(ResourceValueTest, EqualValuesHashAlikeAndTypeAndNumberBothCount)
+{
+    using Hash = std::hash<ResourceValue>;
+    const ResourceValue soft(ResourceType::Soft, BigNumber(1.2f));
+    // == compares whole amounts below 1000, so these are equal and must share a hash.
+    EXPECT_EQ(soft, ResourceValue(ResourceType::Soft, BigNumber(1.4f)));
+    EXPECT_EQ(Hash{}(soft), Hash{}(ResourceValue(ResourceType::Soft, BigNumber(1.4f))));
+    EXPECT_NE(Hash{}(soft), Hash{}(ResourceValue(ResourceType::Hard, BigNumber(1.2f))));
+    EXPECT_NE(Hash{}(soft), Hash{}(ResourceValue(ResourceType::Soft, BigNumber(2.f))));
+    EXPECT_NE(Hash{}(ResourceValue(ResourceType::Soft, BigNumber(1500.f))),
+              Hash{}(ResourceValue(ResourceType::Soft, BigNumber(1500000.f))));
+    std::unordered_set<ResourceValue> set{soft, ResourceValue(ResourceType::Soft, BigNumber(1.4f))};
+    EXPECT_EQ(set.size(), 1u);
 }

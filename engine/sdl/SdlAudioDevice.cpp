@@ -1,5 +1,6 @@
 #include "engine/sdl/SdlAudioDevice.h"
 
+#include <dlfcn.h>
 #include <iostream>
 #include <stdexcept>
 
@@ -9,6 +10,37 @@ namespace
 {
 constexpr Uint16 BUFFER_FRAMES = 1024; // about 21 ms at 48 kHz
 constexpr const char* DUMMY_DRIVER = "dummy";
+
+// The sound library prints a line to stderr for each step of a failed device lookup (eight on a machine
+// without a card) before SDL reports the failure itself. Its error handler is swapped for a silent one
+// while the device is probed; SDL's own reason is printed once instead.
+extern "C" void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietAlsa
+{
+public:
+    QuietAlsa()
+    {
+        // Loaded only when SDL has loaded it already or can: dlopen shares SDL's copy.
+        _library = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+        if (!_library) _library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (_library) _set = reinterpret_cast<SetHandler>(dlsym(_library, "snd_lib_error_set_handler"));
+        if (_set) _set(&SilentAlsaError);
+    }
+    ~QuietAlsa()
+    {
+        if (_set) _set(nullptr); // the library's default handler again
+        if (_library) dlclose(_library);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* _library = nullptr;
+    SetHandler _set = nullptr;
+};
 } // namespace
 
 SdlAudioDevice::SdlAudioDevice() : _mixer(audio::Mixer::DEFAULT_OUTPUT_RATE) {}
@@ -21,15 +53,20 @@ SdlAudioDevice::~SdlAudioDevice()
 void SdlAudioDevice::Start()
 {
     if (_device != 0) return;
-    const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (initialised && OpenDevice()) return;
+    bool initialised = false, opened = false;
+    {
+        QuietAlsa quiet;
+        initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        opened = initialised && OpenDevice();
+    }
+    if (opened) return;
     const std::string reason = SDL_GetError();
     if (initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     std::clog << "audio: no sound device (" << reason << "); using the dummy audio driver\n";
 
     // Override beats the environment variable, which may be what named the missing driver.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, DUMMY_DRIVER, SDL_HINT_OVERRIDE);
-    const bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenDevice();
+    opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenDevice();
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (!opened)
         throw std::runtime_error(std::string("audio: the dummy audio driver failed too: ") + SDL_GetError());

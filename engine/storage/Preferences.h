@@ -33,7 +33,8 @@ class Preferences
 {
 public:
     static constexpr const char* FileName = "preferences.json";
-    static constexpr const char* FormatName = "globkins-preferences";
+    // Named by the application before it opens any file, like the save file's format.
+    static inline std::string FormatName = "preferences";
     static constexpr int FormatVersion = 1;
 
     using ErrorLog = std::function<void(const std::string&)>;

@@ -74,8 +74,9 @@ struct RecoveryResult
 class SaveFile
 {
 public:
-    // Format of the file's header (docs/save-format.md).
-    static constexpr const char* FormatName = "globkins-save";
+    // Format of the file's header (docs/save-format.md). The application names its format before it
+    // opens any file; one name per process.
+    static inline std::string FormatName = "save";
     static constexpr int FormatVersion = 1;
     // Deepest nesting of lists and maps inside one value (a scalar is 0).
     static constexpr int MaxValueDepth = 60;

@@ -178,7 +178,7 @@ TEST_F(CanvasFixture, DrawOrderFollowsSortOrderAndBatchesShareTextures)
     auto texture = std::make_shared<engine::render::Image>(4, 4);
     auto sprite = engine::ui::Sprite::FromTexture(texture);
     for (int i = 0; i < 3; ++i)
-        Ui.Panel("P" + std::to_string(i), {float(i), 0}, {10, 10})
+        Ui.Panel(std::string("P").append(std::to_string(i)), {float(i), 0}, {10, 10})
             ->GetComponent<engine::ui::Image>()
             ->SetSprite(sprite);
     Ui.Panel("Plain", {0, 0}, {10, 10});

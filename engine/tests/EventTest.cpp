@@ -10,8 +10,8 @@ TEST(EventTest, ListenersRunInSubscriptionOrder)
 {
     Event<int> e;
     std::string trace;
-    auto a = e.Subscribe([&](int v) { trace += "a" + std::to_string(v); });
-    auto b = e.Subscribe([&](int v) { trace += "b" + std::to_string(v); });
+    auto a = e.Subscribe([&](int v) { trace.append("a").append(std::to_string(v)); });
+    auto b = e.Subscribe([&](int v) { trace.append("b").append(std::to_string(v)); });
     e.Raise(1);
     EXPECT_EQ(trace, "a1b1");
 }
@@ -52,13 +52,13 @@ TEST(EventTest, NestedRaiseAndSelfDisconnect)
     self = e.Subscribe(
         [&](int depth)
         {
-            trace += "x" + std::to_string(depth);
+            trace.append("x").append(std::to_string(depth));
             if (depth == 0)
                 e.Raise(1);
             else
                 self.Disconnect();
         });
-    auto other = e.Subscribe([&](int depth) { trace += "y" + std::to_string(depth); });
+    auto other = e.Subscribe([&](int depth) { trace.append("y").append(std::to_string(depth)); });
     e.Raise(0);
     EXPECT_EQ(trace, "x0x1y1y0");
     trace.clear();

@@ -201,8 +201,8 @@ TEST_F(HostileStorageTest, ABackupNameThatIsALinkOrAFolderKeepsTheBrokenFile)
 TEST_F(HostileStorageTest, AFileOfANewerVersionIsNeverRecoveredNorOverwritten)
 {
     const std::map<std::string, std::string> newer = {
-        {"save", R"({"format":"globkins-save","version":2,"entries":{"a":1}})"},
-        {"preferences", R"({"format":"globkins-preferences","version":2,"entries":{"a":1}})"},
+        {"save", R"({"format":"save","version":2,"entries":{"a":1}})"},
+        {"preferences", R"({"format":"preferences","version":2,"entries":{"a":1}})"},
     };
     for (const Store& store : STORES)
     {

@@ -5,6 +5,8 @@
 #include "engine/tests/TestFonts.h"
 #include "engine/ui/Text.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 TEST(InputScriptTest, MalformedScriptsNameTheAction)
@@ -29,6 +31,35 @@ TEST(InputScriptTest, MalformedScriptsNameTheAction)
     {
         EXPECT_STREQ(e.what(),
                      "The input script s.json, action 2: no tap, drag, pinch, key, wheel, text or expect");
+    }
+}
+
+TEST(InputScriptTest, UnreadableFilesNameThemselves)
+{
+    engine::testing::TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "script.json");
+    std::ofstream(dir.Path() / "broken.json") << "[{";
+    const struct
+    {
+        std::filesystem::path Path;
+        const char* Says;
+    } cases[] = {
+        {dir.Path() / "script.json", "it is a folder"},
+        {dir.Path() / "missing.json", "Cannot read the input script"},
+        {dir.Path() / "broken.json", "is not valid JSON"},
+    };
+    for (const auto& c : cases)
+    {
+        try
+        {
+            engine::InputScript::Load(c.Path.string());
+            ADD_FAILURE() << c.Path;
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_NE(std::string(e.what()).find(c.Path.string()), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.Says), std::string::npos) << e.what();
+        }
     }
 }
 

@@ -143,13 +143,12 @@ TEST_F(PreferencesTest, UnstorableValuesAreRefused)
 TEST_F(PreferencesTest, ABrokenFileIsLoggedKeptAndTheStoreStartsEmpty)
 {
     for (const std::string& content :
-         {std::string("garbage"), std::string(""),
-          std::string("{\"format\":\"globkins-preferences\",\"version\":1,"),
-          std::string(R"({"format":"globkins-preferences","version":1,"entries":{"a":[1]}})"),
-          std::string(R"({"format":"globkins-preferences","version":1,"entries":{"a":4294967296}})"),
-          std::string(R"({"format":"globkins-preferences","version":1,"entries":{"a":1e39}})"),
-          std::string(R"({"format":"globkins-preferences","version":1,"entries":{"a":{"b":1}}})"),
-          std::string(R"({"format":"globkins-save","version":1,"entries":{}})"), std::string(100000, '[')})
+         {std::string("garbage"), std::string(""), std::string("{\"format\":\"preferences\",\"version\":1,"),
+          std::string(R"({"format":"preferences","version":1,"entries":{"a":[1]}})"),
+          std::string(R"({"format":"preferences","version":1,"entries":{"a":4294967296}})"),
+          std::string(R"({"format":"preferences","version":1,"entries":{"a":1e39}})"),
+          std::string(R"({"format":"preferences","version":1,"entries":{"a":{"b":1}}})"),
+          std::string(R"({"format":"save","version":1,"entries":{}})"), std::string(100000, '[')})
     {
         log.clear();
         fs::remove(PrefsPath().string() + ".broken");
@@ -180,7 +179,7 @@ TEST_F(PreferencesTest, AnUnreadableFileIsNeverOverwritten)
 
     // Readable again: what the file holds is merged under the entries set since.
     fs::remove(PrefsPath());
-    WriteText(PrefsPath(), R"({"format":"globkins-preferences","version":1,"entries":{"a":5,"b":7}})");
+    WriteText(PrefsPath(), R"({"format":"preferences","version":1,"entries":{"a":5,"b":7}})");
     prefs.Save();
     Preferences again = Open();
     EXPECT_EQ(again.GetInt("a"), 1);

@@ -131,7 +131,7 @@ TEST_F(SaveFileTest, TheFileFormatIsTheDocumentedOne)
     save->Set("DAY_ROW", 3, SaveMode::Cache);
     save->Write();
     EXPECT_EQ(ReadText(SavePath()), "{\n"
-                                    "  \"format\": \"globkins-save\",\n"
+                                    "  \"format\": \"save\",\n"
                                     "  \"version\": 1,\n"
                                     "  \"entries\": {\n"
                                     "    \"DAY_ROW\": 3,\n"
@@ -140,7 +140,18 @@ TEST_F(SaveFileTest, TheFileFormatIsTheDocumentedOne)
                                     "}\n");
     SaveFile::Open(dir / "empty.json")->Write();
     EXPECT_EQ(ReadText(dir / "empty.json"),
-              "{\n  \"format\": \"globkins-save\",\n  \"version\": 1,\n  \"entries\": {}\n}\n");
+              "{\n  \"format\": \"save\",\n  \"version\": 1,\n  \"entries\": {}\n}\n");
+}
+
+TEST_F(SaveFileTest, TheApplicationNamesTheFormat)
+{
+    const std::string before = SaveFile::FormatName;
+    SaveFile::FormatName = "other-save";
+    SaveFile::Open(dir / "named.json")->Write();
+    EXPECT_NE(ReadText(dir / "named.json").find("\"format\": \"other-save\""), std::string::npos);
+    WriteText(SavePath(), R"({"format":"save","version":1,"entries":{}})");
+    EXPECT_THROW(Save()->Load(), SaveFormatError); // another application's file
+    SaveFile::FormatName = before;
 }
 
 TEST_F(SaveFileTest, OneDocumentPerCanonicalPath)
@@ -255,10 +266,10 @@ TEST_F(SaveFileTest, UnparsableContentIsAFormatError)
         "[]",
         "{}",
         R"({"format":"other","version":1,"entries":{}})",
-        R"({"format":"globkins-save","entries":{}})",
-        R"({"format":"globkins-save","version":0,"entries":{}})",
-        R"({"format":"globkins-save","version":1,"entries":[]})",
-        R"({"format":"globkins-save","version":1})",
+        R"({"format":"save","entries":{}})",
+        R"({"format":"save","version":0,"entries":{}})",
+        R"({"format":"save","version":1,"entries":[]})",
+        R"({"format":"save","version":1})",
         valid + "x",
     };
     for (std::size_t cut : {std::size_t{1}, valid.size() / 3, valid.size() / 2, valid.size() - 3})
@@ -287,7 +298,7 @@ TEST_F(SaveFileTest, UnparsableContentIsAFormatError)
 TEST_F(SaveFileTest, DeepOrHugeContentIsAFormatErrorNotACrash)
 {
     auto save = Save();
-    std::string deep = R"({"format":"globkins-save","version":1,"entries":{"a":)" + std::string(100000, '[');
+    std::string deep = R"({"format":"save","version":1,"entries":{"a":)" + std::string(100000, '[');
     WriteText(SavePath(), deep);
     EXPECT_THROW(save->Load(), SaveFormatError);
 

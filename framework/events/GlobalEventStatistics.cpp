@@ -33,12 +33,16 @@ int GlobalEventStatistics::Slot() const
 void GlobalEventStatistics::Initialize(EntitySystem* entitySystem)
 {
     _statistics.clear();
+    // Walks every host's list, so the bus is found in a host that is not initialised yet too.
     GameplayEventBus* bus = nullptr;
     if (SystemHandler* handler = entitySystem->Systems())
-        if (SystemHandlerExtension::TryGetEntitySystemComponent<GameplayEventBus>(*handler, bus))
-            _bus = bus->OnEventTriggered.Subscribe(
-                [this](const std::string& code, const std::vector<engine::Value>& args)
-                { EventTriggered(code, args); });
+        if (auto buses = SystemHandlerExtension::GetEntitiesOfType<GameplayEventBus>(*handler);
+            !buses.empty())
+            bus = buses.front();
+    if (bus)
+        _bus = bus->OnEventTriggered.Subscribe(
+            [this](const std::string& code, const std::vector<engine::Value>& args)
+            { EventTriggered(code, args); });
     _onLoadRequest.Raise(this);
 }
 

@@ -98,6 +98,7 @@ void SceneSwitcher::BindFields(engine::FieldReader& r)
     r.Field("async", async);
     r.Field("delay", delay);
     r.Field("nextScene", nextScene);
+    r.Field("onChange", onChange);
 }
 
 void SceneSwitcher::Start()
@@ -109,7 +110,9 @@ engine::Routine SceneSwitcher::Switch()
 {
     co_await engine::WaitSeconds(delay);
     onChange.Raise();
-    // Loads are always finished at the end of the frame here, so async and sync loads look the same.
-    GetEngine().LoadScene(nextScene);
+    if (async)
+        GetEngine().LoadSceneAsync(nextScene);
+    else
+        GetEngine().LoadScene(nextScene);
 }
 } // namespace Tavrin::Gameplay::Utils

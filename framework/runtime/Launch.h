@@ -2,6 +2,7 @@
 // The launch scene's loader, the main scene's loading panel, and two small scene tools.
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/SceneEvent.h"
 #include "framework/runtime/ISystem.h"
 #include "framework/runtime/LaunchContracts.h"
 
@@ -60,7 +61,7 @@ public:
     bool async = false;
     float delay = 1.f;
     int nextScene = 1;
-    engine::Event<> onChange;
+    engine::SceneEvent onChange; // wired in the scene (see engine/SceneEvent.h) or subscribed in code
 
 private:
     engine::Routine Switch();

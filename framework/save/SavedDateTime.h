@@ -9,8 +9,10 @@ namespace Tavrin::Gameplay::SaveLoad
 struct SavedDateTime
 {
     static std::string ToSaveString(const engine::DateTime& value);
-    // False for empty text (silently) and for unreadable text (logged); the value is then the minimal
-    // date and callers use the current time.
+    // The round-trip form first, then the looser forms people and other tools write (single-digit
+    // fields, "/" or a space as separators, no seconds, a date alone). False for empty text (silently)
+    // and for unreadable text (logged); the value is then the minimal date and callers use the current
+    // time.
     static bool TryParse(const std::string& raw, engine::DateTime& value);
 };
 } // namespace Tavrin::Gameplay::SaveLoad

@@ -5,7 +5,14 @@
 #include "framework/ui/ButtonWidget.h"
 #include "framework/ui/UIService.h"
 
+#include <stdexcept>
+
 ENGINE_REGISTER(GameStateHandlerDebug, "GameStateHandlerDebug")
+
+namespace
+{
+constexpr const char* DEBUG_KEY = "DebugGameState/";
+}
 
 void GameStateHandlerDebug::BindFields(engine::FieldReader& r)
 {
@@ -19,8 +26,12 @@ void GameStateHandlerDebug::Initialize(EntitySystem* entitySystem)
     _stateChanged = handler->OnGameStateChanged.Subscribe([this](const std::string& s) { StateChanged(s); });
     Tavrin::UI::UIContainer& container =
         Tavrin::UI::UIService::RequiredActiveContainer(*entitySystem->Systems());
+    // The label is part of the interface: a scene without it is set up wrongly, not a wrong widget type.
+    if (!container.FindElement(DEBUG_KEY))
+        throw std::runtime_error(std::string("Configuration error: the interface container has no \"") +
+                                 DEBUG_KEY + "\" element for the game-state label");
     _debugText = engine::Ref<Tavrin::UI::BaseUIElement>(
-        dynamic_cast<Tavrin::UI::ButtonWidget*>(container.GetElementByKey("DebugGameState/")));
+        dynamic_cast<Tavrin::UI::ButtonWidget*>(container.GetElementByKey(DEBUG_KEY)));
     if (Tavrin::UI::BaseUIElement* element = _debugText.Get())
         element->Owner().SetActive(_debug);
     else

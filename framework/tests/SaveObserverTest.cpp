@@ -19,8 +19,7 @@ public:
     {
         Loads++;
         LoadedSlot = d.Slot;
-        if (d.Data.IsInt())
-            Value = int(d.Data.AsInt());
+        if (d.Data.IsInt()) Value = int(d.Data.AsInt());
     }
     SaveData GetData() override { return SaveData("Counter", Value, 0); }
     engine::Event<ISaveSubject*>& OnDataChanged() override { return _changed; }
@@ -79,6 +78,35 @@ TEST(SavedDateTimeTest, EmptyIsSilentGarbageIsLogged)
     auto now = engine::DateTime::FromParts(2026, 12, 27, 15, 56, 29, 0, engine::DateTimeKind::Utc);
     ASSERT_TRUE(SavedDateTime::TryParse(SavedDateTime::ToSaveString(*now), d));
     EXPECT_EQ(d, *now);
+
+    // The second, looser attempt.
+    using engine::DateTimeKind;
+    const struct
+    {
+        const char* Raw;
+        std::optional<engine::DateTime> Expected;
+    } loose[] = {
+        {"2026-12-27 15:56:29", engine::DateTime::FromParts(2026, 12, 27, 15, 56, 29)},
+        {" 2026/12/27T15:56 ", engine::DateTime::FromParts(2026, 12, 27, 15, 56, 0)},
+        {"2026-1-2 3:04:05", engine::DateTime::FromParts(2026, 1, 2, 3, 4, 5)},
+        {"2026-12-27", engine::DateTime::FromParts(2026, 12, 27)},
+        {"2026-12-27 15:56:29.5Z",
+         engine::DateTime::FromParts(2026, 12, 27, 15, 56, 29, 5'000'000, DateTimeKind::Utc)},
+    };
+    for (const auto& c : loose)
+    {
+        log.Clear();
+        ASSERT_TRUE(c.Expected) << c.Raw;
+        EXPECT_TRUE(SavedDateTime::TryParse(c.Raw, d)) << c.Raw;
+        EXPECT_EQ(d, *c.Expected) << c.Raw;
+        EXPECT_EQ(d.Kind(), c.Expected->Kind()) << c.Raw;
+        EXPECT_EQ(log.Records().size(), 0u) << c.Raw;
+    }
+    for (const char* bad : {"2026-13-01", "2026-12-27 25:00", "26-12-27", "2026-12-27 15", "2026-12-27x"})
+    {
+        EXPECT_FALSE(SavedDateTime::TryParse(bad, d)) << bad;
+        EXPECT_EQ(d, engine::DateTime()) << bad;
+    }
 }
 
 TEST(SaveObserverTest, AnObserverGoneBeforeItsSubjectsLeavesNoListenerOnThem)

@@ -2,6 +2,7 @@
 #include "framework/economy/BalanceMaster.h"
 #include "framework/events/GameplayEventBus.h"
 #include "framework/events/GlobalEventStatistics.h"
+#include "framework/tests/Harness.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,16 @@ TEST(GlobalEventStatisticsTest, CountsEveryCodeFoundThroughTheBusBaseClass)
     auto stored = OnDisk().at("Slot0_GlobalEventStatistics");
     EXPECT_EQ(stored.Find("player_fight")->AsInt(), 3);
     EXPECT_EQ(stored.Find("nuke")->AsInt(), 1);
+}
+
+TEST(GlobalEventStatisticsTest, FindsTheBusInAHostInitialisedLater)
+{
+    testkit::World w;
+    w.Add<GlobalEventStatistics>(w.AddHost("Statistics"));
+    auto* bus = w.Add<FakeBus>(w.AddHost("Gameplay"));
+    w.Start();
+    bus->OnEventTriggered.Raise(std::string("nuke"), std::vector<engine::Value>{});
+    EXPECT_EQ(GlobalEventStatistics::CountOf("nuke"), 1);
 }
 
 TEST(BalanceMasterTest, LawsAndLookups)

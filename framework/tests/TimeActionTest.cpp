@@ -15,6 +15,7 @@ class Owner : public ITimeActionSystem
 public:
     void Load(TimeActionList& list) override
     {
+        if (Order) Order->push_back(TypeName);
         Loaded = list;
         for (auto& a : list)
             a->SetCallback([this](TimeAction&) { Finished++; });
@@ -24,12 +25,14 @@ public:
     std::string TimeActionType() const override { return TypeName; }
     void Start(float seconds, TimeAction::Callback cb = nullptr)
     {
-        _request.Raise(std::make_shared<TimeAction>(TypeName, seconds, std::move(cb), engine::Value("payload")));
+        _request.Raise(
+            std::make_shared<TimeAction>(TypeName, seconds, std::move(cb), engine::Value("payload")));
     }
     std::string TypeName = "inspection";
     TimeActionList Loaded;
     int Updates = 0, Finished = 0;
     size_t Current = 0;
+    std::vector<std::string>* Order = nullptr; // where loads are recorded, when set
 
 private:
     engine::Event<std::shared_ptr<TimeAction>> _request;
@@ -63,10 +66,12 @@ TEST_F(TimeFixture, ZeroDurationExpiresInItsFirstUpdateAndHasAValue)
 {
     W.Start();
     int done = 0;
-    First->Start(0.f, [&](TimeAction& a) {
-        done++;
-        EXPECT_LT(a.Value(), 0.f);
-    });
+    First->Start(0.f,
+                 [&](TimeAction& a)
+                 {
+                     done++;
+                     EXPECT_LT(a.Value(), 0.f);
+                 });
     Handler->Update(0.016f, W.Host);
     EXPECT_EQ(done, 1);
 }
@@ -139,4 +144,55 @@ TEST_F(TimeFixture, ASecondInitializeOrTheHandlersEndLeavesNoListenerOnTheOwners
     W.Host->RemoveEntityComponet(Handler);
     EXPECT_EQ(First->OnTimeActionRequest().ListenerCount(), 0u);
     First->Start(3.f); // would reach the removed handler
+}
+
+TEST_F(TimeFixture, TheTableComesBackInTheOrderItWasBuiltAndOldMapSavesStillLoad)
+{
+    auto types = [](const engine::Value& table)
+    {
+        std::vector<std::string> out;
+        for (auto& entry : table.AsList())
+            out.push_back(entry.Find("Type")->AsString());
+        return out;
+    };
+    std::vector<std::string> loadOrder;
+    auto add = [&](World& w, const char* type)
+    {
+        auto owner = std::make_unique<Owner>();
+        owner->TypeName = type;
+        owner->Order = &loadOrder;
+        Owner* added = w.Add(std::move(owner));
+        w.Host->allowDuplication = true; // two owners of one class, each of its own countdown type
+        return added;
+    };
+    First->TypeName = "zeta";
+    Owner* second = add(W, "alpha");
+    W.Start();
+    First->Start(10.f);
+    second->Start(20.f);
+    const engine::Value saved = Handler->GetData().Data;
+    ASSERT_TRUE(saved.IsList());
+    EXPECT_EQ(types(saved), (std::vector<std::string>{"zeta", "alpha"}));
+
+    engine::testing::TestEngine again;
+    World w2(again);
+    auto* handler = w2.Add(std::make_unique<TimeActionHandler>());
+    add(w2, "zeta");
+    add(w2, "alpha");
+    w2.Start();
+    loadOrder.clear();
+    handler->Load(SaveData("TimeActions", saved, 0));
+    EXPECT_EQ(types(handler->GetData().Data), (std::vector<std::string>{"zeta", "alpha"}));
+    EXPECT_EQ(loadOrder, (std::vector<std::string>{"zeta", "alpha"}));
+    ASSERT_NE(handler->Actions("zeta"), nullptr);
+    EXPECT_EQ(handler->Actions("zeta")->size(), 1u);
+
+    // A save of an earlier version: a map from type to list.
+    engine::Value::Map old;
+    old["zeta"] = engine::Value::List{TimeAction("zeta", 4.f, nullptr, {}).ToSaveValue()};
+    old["alpha"] = engine::Value::List{};
+    handler->Load(SaveData("TimeActions", engine::Value(old), 0));
+    ASSERT_NE(handler->Actions("zeta"), nullptr);
+    EXPECT_FLOAT_EQ((*handler->Actions("zeta"))[0]->CurrentTime(), 4.f);
+    EXPECT_EQ(types(handler->GetData().Data), (std::vector<std::string>{"alpha", "zeta"}));
 }

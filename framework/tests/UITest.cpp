@@ -1,4 +1,7 @@
+#include "engine/Log.h"
 #include "engine/ui/Button.h"
+#include "framework/states/GameStateHandler.h"
+#include "framework/states/GameStateHandlerDebug.h"
 #include "framework/states/MenuStateTransition.h"
 #include "framework/tests/Harness.h"
 #include "framework/ui/ButtonWidget.h"
@@ -192,4 +195,34 @@ TEST_F(Menus, APanelOpenedUnderASwitchedOffParentIsNotCounted)
     EXPECT_TRUE(Menu->ActiveMenus().empty());
     W.E.Frames(1);
     EXPECT_EQ(Raised, (std::vector<std::string>{"close_menu"}));
+}
+
+TEST_F(Interface, TheStateLabelNamesAMissingElementAsASetUpFault)
+{
+    for (bool present : {false, true})
+    {
+        testkit::World w;
+        engine::GameObject* o = w.E->CreateObject("UI");
+        auto* service = o->AddComponent<UIService>();
+        w.Registry->AddSystem(o);
+        auto* root = w.E->CreateObject("Main")->AddComponent<UIContainer>();
+        service->AddContainer(root);
+        ButtonWidget* label =
+            present ? w.E->CreateObject("DebugGameState", &root->Owner())->AddComponent<ButtonWidget>()
+                    : nullptr;
+        EntitySystem* host = w.AddHost("Entities");
+        auto* debug = w.Add<GameStateHandlerDebug>(host);
+        w.Add<Tavrin::GameStates::GameStateHandler>(host)->SetStateGraph(
+            testkit::MakeGraph({{"start", "Idle"}, {"nodes", {{{"name", "Idle"}}}}}));
+        engine::LogCapture log;
+        w.Start();
+        EXPECT_EQ(log.Contains(engine::LogLevel::Error, "Configuration error"), !present) << present;
+        EXPECT_EQ(log.Contains("\"DebugGameState/\""), !present) << present;
+        EXPECT_FALSE(log.Contains("not a ButtonWidget"));
+        if (label)
+        {
+            EXPECT_FALSE(label->Owner().ActiveSelf()); // _debug is off by default
+        }
+        EXPECT_NE(debug, nullptr);
+    }
 }

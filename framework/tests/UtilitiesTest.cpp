@@ -165,6 +165,15 @@ TEST_F(Utilities, PoolsHandOutCopiesAndRefuseUnknownKeys)
     {
         EXPECT_NE(std::string(e.what()).find("\"hat\""), std::string::npos);
     }
+
+    // Items made before the pool starts stay in it.
+    auto* early = E->CreateObject("Early")->AddComponent<DictionaryPool<Keyed>>();
+    early->Create("flag", "Templates/Item");
+    E.Frames(1);
+    EXPECT_EQ(early->FreeCount("flag"), 1);
+    Keyed* made = early->Pop("flag", "Templates/Item");
+    EXPECT_EQ(early->Owner().GetComponentsInChildren<Keyed>(true).size(), 1u);
+    EXPECT_EQ(made->Key, "flag");
 }
 
 TEST_F(Utilities, RandomHelpersAndSelfDestroy)

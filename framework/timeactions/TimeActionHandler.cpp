@@ -10,8 +10,7 @@ ENGINE_REGISTER(TimeActionHandler, "Tavrin.Gameplay.TimeActions.TimeActionHandle
 
 float TimeAction::Value() const
 {
-    if (_startTime > 0)
-        return _currentTime / _startTime;
+    if (_startTime > 0) return _currentTime / _startTime;
     return _currentTime < 0 ? -1.f : 0.f;
 }
 
@@ -27,8 +26,7 @@ engine::Value TimeAction::ToSaveValue() const
 
 std::optional<TimeAction> TimeAction::FromSaveValue(const engine::Value& v)
 {
-    if (!v.IsMap())
-        return std::nullopt;
+    if (!v.IsMap()) return std::nullopt;
     const engine::Value* type = v.Find("_type");
     const engine::Value* start = v.Find("_startTime");
     const engine::Value* current = v.Find("_currentTime");
@@ -37,8 +35,7 @@ std::optional<TimeAction> TimeAction::FromSaveValue(const engine::Value& v)
     auto num = [](const engine::Value& x) { return x.IsInt() ? float(x.AsInt()) : float(x.AsFloat()); };
     TimeAction a(type->AsString(), num(*start), nullptr, {});
     a._currentTime = num(*current);
-    if (const engine::Value* data = v.Find("_data"))
-        a._data = *data;
+    if (const engine::Value* data = v.Find("_data")) a._data = *data;
     return a;
 }
 
@@ -60,10 +57,11 @@ void TimeActionHandler::Initialize(EntitySystem* entitySystem)
     _actionSystems.clear();
     _requests.clear();
     if (SystemHandler* handler = entitySystem->Systems())
-        for (ITimeActionSystem* owner : SystemHandlerExtension::GetEntitiesOfType<ITimeActionSystem>(*handler))
+        for (ITimeActionSystem* owner :
+             SystemHandlerExtension::GetEntitiesOfType<ITimeActionSystem>(*handler))
         {
-            _requests.push_back(owner->OnTimeActionRequest().Subscribe(
-                [this](std::shared_ptr<TimeAction> a) { TimeActionRequest(std::move(a)); }));
+            _requests.push_back(owner->OnTimeActionRequest().Subscribe([this](std::shared_ptr<TimeAction> a)
+                                                                       { TimeActionRequest(std::move(a)); }));
             _actionSystems.emplace(owner->TimeActionType(), owner); // the first owner of a type wins
         }
     _timer = _saveTime;
@@ -74,8 +72,7 @@ void TimeActionHandler::Initialize(EntitySystem* entitySystem)
 TimeActionList& TimeActionHandler::ListOf(const std::string& type)
 {
     for (auto& [t, list] : _actions)
-        if (t == type)
-            return list;
+        if (t == type) return list;
     _actions.emplace_back(type, TimeActionList{});
     return _actions.back().second;
 }
@@ -83,15 +80,13 @@ TimeActionList& TimeActionHandler::ListOf(const std::string& type)
 const TimeActionList* TimeActionHandler::Actions(const std::string& type) const
 {
     for (auto& [t, list] : _actions)
-        if (t == type)
-            return &list;
+        if (t == type) return &list;
     return nullptr;
 }
 
 void TimeActionHandler::TimeActionRequest(std::shared_ptr<TimeAction> timeAction)
 {
-    if (timeAction)
-        ListOf(timeAction->Type()).push_back(std::move(timeAction));
+    if (timeAction) ListOf(timeAction->Type()).push_back(std::move(timeAction));
 }
 
 void TimeActionHandler::Update(float delta, EntitySystem*)
@@ -116,13 +111,11 @@ void TimeActionHandler::Update(float delta, EntitySystem*)
         for (auto& a : snapshot)
         {
             a->DecreaseTime(delta);
-            if (a->Expired())
-                finished.push_back(a);
+            if (a->Expired()) finished.push_back(a);
         }
         for (auto& a : finished)
         {
-            if (a->OnFinished())
-                a->OnFinished()(*a);
+            if (a->OnFinished()) a->OnFinished()(*a);
             auto& list = ListOf(type);
             std::erase(list, a);
         }
@@ -136,33 +129,53 @@ void TimeActionHandler::Update(float delta, EntitySystem*)
     }
 }
 
+// The table is a list of {"Type", "Actions"} in the order it was built: owners are loaded and updated in
+// that order, and a map would come back sorted by type.
 Tavrin::Gameplay::SaveLoad::SaveData TimeActionHandler::GetData()
 {
-    engine::Value::Map table;
+    engine::Value::List table;
     for (auto& [type, list] : _actions)
     {
         engine::Value::List items;
         for (auto& a : list)
             items.push_back(a->ToSaveValue());
-        table[type] = engine::Value(std::move(items));
+        engine::Value::Map entry;
+        entry.emplace("Type", engine::Value(type));
+        entry.emplace("Actions", engine::Value(std::move(items)));
+        table.emplace_back(std::move(entry));
     }
     return Tavrin::Gameplay::SaveLoad::SaveData("TimeActions", engine::Value(std::move(table)));
 }
 
 void TimeActionHandler::Load(const Tavrin::Gameplay::SaveLoad::SaveData& data)
 {
-    if (!_initialized || !data.Data.IsMap())
-        return;
+    if (!_initialized || !(data.Data.IsList() || data.Data.IsMap())) return;
+    // Saves of earlier versions hold a map from type to list, in type order.
+    std::vector<std::pair<std::string, const engine::Value*>> entries;
+    if (data.Data.IsMap())
+        for (auto& [type, items] : data.Data.AsMap())
+            entries.emplace_back(type, &items);
+    else
+        for (auto& entry : data.Data.AsList())
+        {
+            const engine::Value* type = entry.Find("Type");
+            if (!type || !type->IsString())
+            {
+                engine::Log::Warning("Ignoring a saved countdown entry without a type");
+                continue;
+            }
+            entries.emplace_back(type->AsString(), entry.Find("Actions"));
+        }
     std::vector<std::pair<std::string, TimeActionList>> loaded;
-    for (auto& [type, items] : data.Data.AsMap())
+    for (auto& [type, items] : entries)
     {
-        if (!items.IsList())
+        if (!items || !items->IsList())
         {
             engine::Log::Warning("Ignoring saved countdowns of type '" + type + "': not a list");
             continue;
         }
         TimeActionList list;
-        for (auto& item : items.AsList())
+        for (auto& item : items->AsList())
             if (auto a = TimeAction::FromSaveValue(item))
                 list.push_back(std::make_shared<TimeAction>(std::move(*a)));
         loaded.emplace_back(type, std::move(list));
@@ -171,10 +184,9 @@ void TimeActionHandler::Load(const Tavrin::Gameplay::SaveLoad::SaveData& data)
     size_t count = 0;
     for (auto& entry : _actions)
         count += entry.second.size();
-    engine::Log::Info("Loaded " + std::to_string(count) + " saved countdowns of " + std::to_string(_actions.size()) +
-                      " types");
+    engine::Log::Info("Loaded " + std::to_string(count) + " saved countdowns of " +
+                      std::to_string(_actions.size()) + " types");
     for (auto& [type, list] : _actions)
-        if (auto owner = _actionSystems.find(type); owner != _actionSystems.end())
-            owner->second->Load(list);
+        if (auto owner = _actionSystems.find(type); owner != _actionSystems.end()) owner->second->Load(list);
 }
 } // namespace Tavrin::Gameplay::TimeActions

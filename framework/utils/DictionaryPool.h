@@ -20,7 +20,7 @@ template <class T> class DictionaryPool : public engine::Component
     static_assert(std::is_base_of_v<DictionaryObject, T>);
 
 public:
-    void Start() override { _objects.clear(); }
+    // The map exists from the pool's creation: an item made before the pool starts stays pooled.
 
     void Create(const std::string& key, const std::string& templatePath)
     {

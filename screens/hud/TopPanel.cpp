@@ -2,6 +2,8 @@
 
 #include "engine/Fields.h"
 
+#include <cstdio>
+
 namespace Tavrin::UI
 {
 ENGINE_REGISTER(TopPanel, "Tavrin.UI.TopPanel")
@@ -35,7 +37,9 @@ void TopPanel::NextDay()
         date2->SetText(Months[size_t(month - 1)]);
         date3->SetText(std::to_string(year));
     }
-    date1->SetText(day > 9 ? std::to_string(day) : "0" + std::to_string(day));
+    char text[12];
+    std::snprintf(text, sizeof text, "%02d", day);
+    date1->SetText(text);
 }
 
 void TopPanel::StatsUpdate(const std::string& forces, int regionCount, const std::string& incomeText)

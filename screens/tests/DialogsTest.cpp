@@ -179,7 +179,7 @@ TEST_F(Dialogs, RewardRowsReplaceTheOldOnesAndFewerRowsDrawLarger)
     {
         std::vector<RewardData> rows;
         for (std::size_t i = 0; i < c.Takeable.size(); ++i)
-            rows.push_back({nullptr, "+" + std::to_string(i), c.Takeable[i]});
+            rows.push_back({nullptr, std::string("+").append(std::to_string(i)), c.Takeable[i]});
         panel.GenerateRewards(rows);
         engine::GameObject& content = *panel._rewardContent;
         SCOPED_TRACE(c.Takeable.size());
@@ -189,7 +189,7 @@ TEST_F(Dialogs, RewardRowsReplaceTheOldOnesAndFewerRowsDrawLarger)
             auto& row = *content.Children()[i];
             EXPECT_EQ(row.ActiveSelf(), c.Takeable[i]);
             auto* element = row.GetComponent<RewardElement>();
-            EXPECT_EQ(element->_text->GetText(), "+" + std::to_string(i));
+            EXPECT_EQ(element->_text->GetText(), std::string("+").append(std::to_string(i)));
             EXPECT_EQ(element->_glowFX->ImageColor, RewardListPanel::GLOW_COLOR);
         }
         EXPECT_FLOAT_EQ(content.Transform().LocalScale().x, c.Scale);

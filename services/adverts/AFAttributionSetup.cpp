@@ -98,8 +98,8 @@ std::string ICDData::GetCampaignString(const std::string& prefix, const engine::
     std::string text = prefix + "_" + std::to_string(cooldownGeneral);
     if (cooldownSession >= 0)
     {
-        text += "_" + std::to_string(cooldownSession);
-        if (cooldownBetween >= 0) text += "_" + std::to_string(cooldownBetween);
+        text.append("_").append(std::to_string(cooldownSession));
+        if (cooldownBetween >= 0) text.append("_").append(std::to_string(cooldownBetween));
     }
     return text;
 }

@@ -138,7 +138,7 @@ void PlaytimeDataSaver::OnAdWatched(const AdInfo* info)
     int& counter = info->AdType == AdsManager::EAdType::REWARDED ? m_playtimeData->rewardsCounter
                                                                  : m_playtimeData->intersCounter;
     const int old = counter++;
-    name += old >= 20 ? "_20+" : "_" + std::to_string(counter);
+    name += old >= 20 ? std::string("_20+") : std::string("_").append(std::to_string(counter));
     const bool internet = services::Services::Of(GetEngine()).Reachability().NetworkReachable();
     BrimletAnalytics::AnalyticsManager::CustomEvent(
         name, {{"playtime_range", GetRangeString()}, {"internet", internet}}, false);

@@ -9,7 +9,13 @@ template <class T> engine::Value UnitsToValue(const std::vector<T>& units)
     engine::Value::List list;
     list.reserve(units.size());
     for (auto& u : units)
-        list.push_back(engine::Value::Map{{"Level", u.Level}, {"Key", u.Key}});
+    {
+        // Filled entry by entry: the same map from an initialiser list trips a false g++ 12 warning.
+        engine::Value::Map entry;
+        entry.emplace("Level", engine::Value(u.Level));
+        entry.emplace("Key", engine::Value(u.Key));
+        list.emplace_back(std::move(entry));
+    }
     return list;
 }
 

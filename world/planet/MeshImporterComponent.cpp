@@ -139,13 +139,21 @@ void MeshImporterComponent::Load(PlanetSystem* planet)
                                          BordersPath(_LODLevels.empty() ? "" : _LODLevels.front()));
             const size_t position = size_t(at - firstLevel.begin());
             std::vector<std::shared_ptr<Mesh>> meshes;
-            for (auto& level : levels)
+            for (size_t l = 0; l < levels.size(); ++l)
             {
-                if (level.size() <= position)
+                const auto& level = levels[l];
+                // An empty folder is a level left out; a shorter one is a broken asset.
+                if (level.empty())
                 {
                     meshes.push_back(nullptr);
                     continue;
                 }
+                if (level.size() <= position)
+                    throw std::runtime_error("No border mesh for region " + region->Key() + " in " +
+                                             BordersPath(_LODLevels[l]) + " (it holds " +
+                                             std::to_string(level.size()) + " meshes, " +
+                                             BordersPath(_LODLevels.front()) + " holds " +
+                                             std::to_string(firstLevel.size()) + ")");
                 auto copy = std::make_shared<Mesh>(*rs.LoadMesh(level[position]));
                 copy->Uv2.assign(copy->Positions.size(), index);
                 meshes.push_back(std::move(copy));

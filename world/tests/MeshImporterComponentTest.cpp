@@ -58,6 +58,34 @@ TEST(MeshImporterComponentTest, ARegionWithoutABorderMeshStopsTheLoad)
     EXPECT_FALSE(scene.Planet->Initialized);
 }
 
+TEST(MeshImporterComponentTest, AnEmptyLevelIsLeftOutButAShorterOneStopsTheLoad)
+{
+    {
+        PlanetScene scene;
+        scene.AddImporter()->_LODLevels = {"LOD0", "LOD9"}; // LOD9 has no folder
+        scene.Initialize();
+        ASSERT_EQ(scene.Planet->CountryBorders.size(), 5u);
+        const auto& meshes = scene.Planet->CountryBorders[4]->Meshes();
+        ASSERT_EQ(meshes.size(), 2u);
+        EXPECT_NE(meshes[0], nullptr);
+        EXPECT_EQ(meshes[1], nullptr);
+    }
+    PlanetScene scene;
+    scene.AddImporter()->_LODLevels = {"LOD0", "LODShort"}; // the first two regions only
+    try
+    {
+        scene.Initialize();
+        FAIL() << "a shorter level loaded";
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("R_BBB-1"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Planets/Fixture/LODShort/Borders"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(scene.Planet->Initialized);
+}
+
 // The committed planet through the game's own importer: every region has its border, three armies in
 // the fixed order, and the pseudo-country of the black list exists.
 TEST(DataPlanetTest, EarthImports)

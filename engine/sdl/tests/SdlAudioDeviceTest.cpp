@@ -92,5 +92,22 @@ TEST(SdlAudioDeviceTest, FallsBackToDummyDriverAndSaysSo)
     source.Play();
     EXPECT_TRUE(WaitUntilPlayed(source));
 }
+TEST(SdlAudioDeviceTest, AMissingSoundCardIsReportedOnceWithoutTheSoundLibrarysLines)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+    std::ostringstream log;
+    auto* const previous = std::clog.rdbuf(log.rdbuf());
+    ::testing::internal::CaptureStderr(); // the sound library writes to the file descriptor itself
+    SdlAudioDevice device;
+    device.Start();
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
+    std::clog.rdbuf(previous);
+    if (device.DriverName() != "dummy") GTEST_SKIP() << "this machine has a sound card";
+    EXPECT_EQ(stderrText.find("ALSA lib"), std::string::npos) << stderrText;
+    const std::string said = log.str();
+    const auto first = said.find("using the dummy audio driver");
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find("using the dummy audio driver", first + 1), std::string::npos) << said;
+}
 } // namespace
 } // namespace engine::sdl
