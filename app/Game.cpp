@@ -180,6 +180,12 @@ std::filesystem::path FindAssetsRoot()
     return GLOBKINS_ASSETS_DIR;
 }
 
+void UseGameFileFormats()
+{
+    engine::SaveFile::FormatName = SAVE_FORMAT_NAME;
+    engine::Preferences::FormatName = PREFERENCES_FORMAT_NAME;
+}
+
 int RunGame(const Options& options)
 {
     if (!options.Headless && NoDisplay())
@@ -215,8 +221,7 @@ int RunGame(const Options& options)
         return 2;
     }
     // The game's file formats, named before any file is read or written.
-    engine::SaveFile::FormatName = SAVE_FORMAT_NAME;
-    engine::Preferences::FormatName = PREFERENCES_FORMAT_NAME;
+    UseGameFileFormats();
     if (const std::string newer = NewerDataFile(dataDir); !newer.empty())
     {
         engine::Log::Error(newer);

@@ -19,4 +19,7 @@ std::filesystem::path FindAssetsRoot();
 std::vector<std::string> ReadBuildScenes(engine::Assets& assets);
 // Returns the process exit status.
 int RunGame(const Options& options);
+// Names the game's save and preference formats in the engine's storage; RunGame does it first of all.
+// Tests that write the game's files before a run call it too.
+void UseGameFileFormats();
 } // namespace app

@@ -12,6 +12,7 @@ namespace apptest
 // main scene.
 inline void AcceptTerms(const std::filesystem::path& dataDir)
 {
+    app::UseGameFileFormats();
     engine::Preferences prefs(engine::Preferences::PathIn(dataDir));
     prefs.SetInt("UserAcceptTerms", 1);
     prefs.Save();

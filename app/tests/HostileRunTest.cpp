@@ -2,6 +2,7 @@
 // touched, no exception escapes, a half-started game stops with a non-zero status naming the cause.
 #include "app/Game.h"
 #include "app/ScriptExpectations.h"
+#include "app/tests/GameShot.h"
 #include "engine/InputScript.h"
 #include "engine/Log.h"
 #include "engine/storage/AtomicFile.h"
@@ -178,12 +179,7 @@ TEST(RenderHostileRunTest, TheWindowShowsAStartUpFailureInTheNoticeDialog)
     BrokenAssets assets;
     Write(assets / "Planets/Earth/LOD0/CountriesData.bin", "garbage");
     engine::testing::TempDir data;
-    {
-        // Terms accepted in an earlier run: the window goes straight on to the main scene.
-        engine::Preferences prefs(engine::Preferences::PathIn(data.Path()));
-        prefs.SetInt("UserAcceptTerms", 1);
-        prefs.Save();
-    }
+    apptest::AcceptTerms(data.Path());
     app::Options o;
     o.Frames = 10;
     o.DataDir = data.Path().string();

@@ -60,6 +60,7 @@ TEST(ScenarioServicesRunTest, EachHeadlessRunAddsItsLaunchEventsToTheAnalyticsFi
 TEST(ScenarioServicesRunTest, DamagedRecordIsLoggedAndReplacedAndTheLaunchGoesOn)
 {
     engine::testing::TempDir data;
+    app::UseGameFileFormats();
     {
         engine::Preferences prefs(engine::Preferences::PathIn(data.Path()));
         prefs.SetString("playtimedata", "this is not a record");
