@@ -63,7 +63,7 @@ public:
     Ref(T* p) { Reset(p); }
     template <class U>
         requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : _ptr(other.Raw()), _token(other.TokenWeak())
+    Ref(const Ref<U>& other) : _ptr(other.Raw()), _token(other.TokenWeak()), _life(_token.lock().get())
     {
     }
 
@@ -71,19 +71,22 @@ public:
     {
         _ptr = p;
         _token.reset();
+        _life = nullptr;
         if (p)
         {
             const Object* o = dynamic_cast<const Object*>(p);
             if (!o) throw std::logic_error("Ref to something that is not a scene object");
             _token = o->Token();
+            _life = o->Token().get();
         }
     }
 
     T* Get() const
     {
-        if (!_ptr) return nullptr;
-        auto t = _token.lock();
-        return (t && t->Alive) ? _ptr : nullptr;
+        // Objects live on the main thread only: while the token is not expired it exists, so it is read
+        // directly instead of through a lock (two atomic operations per lookup, thousands per frame).
+        if (!_ptr || _token.expired()) return nullptr;
+        return _life->Alive ? _ptr : nullptr;
     }
     explicit operator bool() const { return Get() != nullptr; }
     T* operator->() const
@@ -107,6 +110,7 @@ public:
 private:
     T* _ptr = nullptr;
     std::weak_ptr<LifeToken> _token;
+    const LifeToken* _life = nullptr;
 };
 
 class Transform
