@@ -247,6 +247,8 @@ int RunGame(const Options& options)
         // No player to answer a panel: the terms flow takes the terms as accepted for this run only.
         services::Services::Of(engine).Headless = true;
         headless = std::make_unique<engine::render::HeadlessRenderer>(engine);
+        // Nothing reads the records of a headless run: its screenshot is the clear colour.
+        headless->RecordDraws = false;
         backend = headless.get();
     }
     else

@@ -286,6 +286,7 @@ GameObject* Engine::BuildObject(const nlohmann::json& j, GameObject* parent, Sce
     raw->_transform.SetLocalRotation(rot);
     raw->_transform.SetLocalScale(scale);
     raw->_parent = parent;
+    raw->RefreshActive();
     raw->_scene = scene;
     if (parent)
         parent->_children.push_back(std::move(obj));
@@ -340,6 +341,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent)
     if (parent)
     {
         raw->_parent = parent;
+        raw->RefreshActive();
         raw->_scene = parent->_scene;
         parent->_children.push_back(std::move(obj));
     }
@@ -525,7 +527,8 @@ void Engine::RunPass(std::vector<Component*>& list, const char* hook, void (Comp
     for (size_t i = 0; i < n; ++i)
     {
         Component* c = list[i];
-        if (!c || !c->_started || !c->IsActiveAndEnabled()) continue;
+        // The enable flag first: it rejects the thousands of hidden models without touching their objects.
+        if (!c || !c->_enableCalled || !c->_started || !c->IsActiveAndEnabled()) continue;
         Invoke(*c, hook, [c, fn] { (c->*fn)(); });
     }
 }
@@ -549,7 +552,7 @@ void Engine::Step(float deltaSeconds)
     for (size_t i = 0; i < n; ++i)
     {
         Component* c = _pendingStart[i];
-        if (c && !c->_started && c->IsActiveAndEnabled())
+        if (c && c->_enableCalled && !c->_started && c->IsActiveAndEnabled())
         {
             c->_started = true;
             Invoke(*c, "Start", [c] { c->Start(); });

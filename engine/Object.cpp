@@ -12,13 +12,22 @@ ENGINE_REGISTER(Object, "engine.Object")
 ENGINE_REGISTER(Component, "engine.Component")
 ENGINE_REGISTER(GameObject, "engine.GameObject")
 
-std::string Object::ToString() const { return Type().ShortName; }
+std::string Object::ToString() const
+{
+    return Type().ShortName;
+}
 
 // ---- Transform
 
-Transform* Transform::Parent() const { return _owner._parent ? &_owner._parent->_transform : nullptr; }
+Transform* Transform::Parent() const
+{
+    return _owner._parent ? &_owner._parent->_transform : nullptr;
+}
 
-int Transform::ChildCount() const { return int(_owner._children.size()); }
+int Transform::ChildCount() const
+{
+    return int(_owner._children.size());
+}
 
 Transform& Transform::GetChild(int index) const
 {
@@ -36,11 +45,9 @@ Transform* Transform::Find(std::string_view path) const
         auto slash = path.find('/');
         std::string_view piece = path.substr(0, slash);
         GameObject* next = cur->FindChild(piece);
-        if (!next)
-            return nullptr;
+        if (!next) return nullptr;
         cur = next;
-        if (slash == std::string_view::npos)
-            break;
+        if (slash == std::string_view::npos) break;
         path = path.substr(slash + 1);
     }
     return const_cast<Transform*>(&cur->_transform);
@@ -50,18 +57,17 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
 {
     GameObject* self = &_owner;
     GameObject* newParent = parent ? &parent->_owner : nullptr;
-    if (newParent == self->_parent)
-        return;
+    if (newParent == self->_parent) return;
     for (GameObject* p = newParent; p; p = p->_parent)
-        if (p == self)
-            throw std::logic_error("Cannot parent " + self->Name() + " under its own child");
+        if (p == self) throw std::logic_error("Cannot parent " + self->Name() + " under its own child");
     glm::vec3 worldPos = Position();
     glm::quat worldRot = Rotation();
     glm::vec3 worldScale = LossyScale();
     bool wasActive = self->ActiveInHierarchy();
 
     std::unique_ptr<GameObject> owned;
-    auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+    auto take = [&](std::vector<std::unique_ptr<GameObject>>& list)
+    {
         auto it = std::find_if(list.begin(), list.end(), [&](auto& u) { return u.get() == self; });
         if (it != list.end())
         {
@@ -73,10 +79,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
         take(self->_parent->_children);
     else if (self->_scene)
         take(self->_scene->_roots);
-    if (!owned)
-        throw std::logic_error("Object " + self->Name() + " has no owner to move from");
+    if (!owned) throw std::logic_error("Object " + self->Name() + " has no owner to move from");
 
     self->_parent = newParent;
+    Transform::NoteChange();
+    self->RefreshActive();
     if (newParent)
     {
         self->_scene = newParent->_scene;
@@ -86,13 +93,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     {
         Engine* e = Engine::TryCurrent();
         Scene* scene = self->_scene ? self->_scene : (e ? e->ActiveScene() : nullptr);
-        if (!scene)
-            throw std::logic_error("No scene to hold " + self->Name());
+        if (!scene) throw std::logic_error("No scene to hold " + self->Name());
         self->_scene = scene;
         scene->_roots.push_back(std::move(owned));
     }
     // children follow the scene of their new parent
-    std::function<void(GameObject&)> fix = [&](GameObject& o) {
+    std::function<void(GameObject&)> fix = [&](GameObject& o)
+    {
         for (auto& c : o._children)
         {
             c->_scene = o._scene;
@@ -143,7 +150,7 @@ glm::vec3 Transform::Position() const
 void Transform::SetPosition(const glm::vec3& world)
 {
     const Transform* p = Parent();
-    _localPosition = p ? glm::vec3(p->WorldToLocalMatrix() * glm::vec4(world, 1)) : world;
+    Assign(_localPosition, p ? glm::vec3(p->WorldToLocalMatrix() * glm::vec4(world, 1)) : world);
 }
 
 glm::quat Transform::Rotation() const
@@ -157,7 +164,7 @@ glm::quat Transform::Rotation() const
 void Transform::SetRotation(const glm::quat& world)
 {
     const Transform* p = Parent();
-    _localRotation = p ? glm::normalize(glm::inverse(p->Rotation()) * world) : world;
+    Assign(_localRotation, p ? glm::normalize(glm::inverse(p->Rotation()) * world) : world);
 }
 
 glm::vec3 Transform::LossyScale() const
@@ -187,18 +194,22 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const
 
 Component::~Component() = default;
 
-engine::Transform& Component::Transform() const { return _gameObject->Transform(); }
+engine::Transform& Component::Transform() const
+{
+    return _gameObject->Transform();
+}
 
-Engine& Component::GetEngine() const { return Engine::Current(); }
+Engine& Component::GetEngine() const
+{
+    return Engine::Current();
+}
 
 void Component::SetEnabled(bool enabled)
 {
-    if (_enabled == enabled)
-        return;
+    if (_enabled == enabled) return;
     _enabled = enabled;
     Engine* e = Engine::TryCurrent();
-    if (!e || !_gameObject)
-        return;
+    if (!e || !_gameObject) return;
     if (enabled)
         e->EnableComponent(*this);
     else
@@ -225,9 +236,15 @@ std::weak_ptr<RoutineEntry> Component::StartRoutine(Routine routine)
     return GetEngine().Routines().Start(std::move(routine), this);
 }
 
-void Component::StopRoutine(const std::weak_ptr<RoutineEntry>& routine) { GetEngine().Routines().Stop(routine); }
+void Component::StopRoutine(const std::weak_ptr<RoutineEntry>& routine)
+{
+    GetEngine().Routines().Stop(routine);
+}
 
-void Component::StopAllRoutines() { GetEngine().Routines().StopOwnedBy(this); }
+void Component::StopAllRoutines()
+{
+    GetEngine().Routines().StopOwnedBy(this);
+}
 
 // ---- GameObject
 
@@ -245,29 +262,28 @@ GameObject::~GameObject()
 GameObject* GameObject::FindChild(std::string_view name) const
 {
     for (auto& c : _children)
-        if (c->IsAlive() && c->_name == name)
-            return c.get();
+        if (c->IsAlive() && c->_name == name) return c.get();
     return nullptr;
 }
 
-bool GameObject::ActiveInHierarchy() const
+void GameObject::RefreshActive()
 {
-    for (const GameObject* o = this; o; o = o->_parent)
-        if (!o->_activeSelf)
-            return false;
-    return true;
+    const bool now = _activeSelf && (!_parent || _parent->_activeInHierarchy);
+    if (now == _activeInHierarchy) return;
+    _activeInHierarchy = now;
+    for (auto& child : _children)
+        child->RefreshActive();
 }
 
 void GameObject::SetActive(bool active)
 {
-    if (_activeSelf == active)
-        return;
+    if (_activeSelf == active) return;
     bool before = ActiveInHierarchy();
     _activeSelf = active;
+    RefreshActive();
     bool after = ActiveInHierarchy();
     Engine* e = Engine::TryCurrent();
-    if (!e || before == after)
-        return;
+    if (!e || before == after) return;
     if (after)
         e->ActivateHooks(*this);
     else

@@ -6,6 +6,7 @@
 #include "engine/Math.h"
 #include "engine/TypeInfo.h"
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
@@ -62,7 +63,7 @@ public:
     Ref(T* p) { Reset(p); }
     template <class U>
         requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : _ptr(other.Raw()), _token(other.TokenWeak())
+    Ref(const Ref<U>& other) : _ptr(other.Raw()), _token(other.TokenWeak()), _life(_token.lock().get())
     {
     }
 
@@ -70,19 +71,22 @@ public:
     {
         _ptr = p;
         _token.reset();
+        _life = nullptr;
         if (p)
         {
             const Object* o = dynamic_cast<const Object*>(p);
             if (!o) throw std::logic_error("Ref to something that is not a scene object");
             _token = o->Token();
+            _life = o->Token().get();
         }
     }
 
     T* Get() const
     {
-        if (!_ptr) return nullptr;
-        auto t = _token.lock();
-        return (t && t->Alive) ? _ptr : nullptr;
+        // Objects live on the main thread only: while the token is not expired it exists, so it is read
+        // directly instead of through a lock (two atomic operations per lookup, thousands per frame).
+        if (!_ptr || _token.expired()) return nullptr;
+        return _life->Alive ? _ptr : nullptr;
     }
     explicit operator bool() const { return Get() != nullptr; }
     T* operator->() const
@@ -106,6 +110,7 @@ public:
 private:
     T* _ptr = nullptr;
     std::weak_ptr<LifeToken> _token;
+    const LifeToken* _life = nullptr;
 };
 
 class Transform
@@ -122,13 +127,17 @@ public:
     Transform* Find(std::string_view path) const;
 
     const glm::vec3& LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(const glm::vec3& p) { _localPosition = p; }
+    void SetLocalPosition(const glm::vec3& p) { Assign(_localPosition, p); }
     const glm::quat& LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(const glm::quat& q) { _localRotation = q; }
+    void SetLocalRotation(const glm::quat& q) { Assign(_localRotation, q); }
     const glm::vec3& LocalScale() const { return _localScale; }
-    void SetLocalScale(const glm::vec3& s) { _localScale = s; }
+    void SetLocalScale(const glm::vec3& s) { Assign(_localScale, s); }
+    // Grows whenever any transform's local values or parent (or any object's layer) change: code that
+    // keeps world placements, such as the physics world, skips its refresh while it stands still.
+    static std::uint64_t Revision() { return s_revision; }
+    static void NoteChange() { ++s_revision; }
     glm::vec3 LocalEulerAngles() const { return QuatToEuler(_localRotation); }
-    void SetLocalEulerAngles(const glm::vec3& e) { _localRotation = EulerToQuat(e); }
+    void SetLocalEulerAngles(const glm::vec3& e) { Assign(_localRotation, EulerToQuat(e)); }
 
     glm::mat4 LocalMatrix() const;
     glm::mat4 LocalToWorldMatrix() const;
@@ -151,6 +160,14 @@ public:
     glm::vec3 TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
 
 private:
+    template <class T> void Assign(T& field, const T& value)
+    {
+        if (field == value) return;
+        field = value;
+        ++s_revision;
+    }
+
+    static inline std::uint64_t s_revision = 0;
     GameObject& _owner;
     glm::vec3 _localPosition{0.f};
     glm::quat _localRotation{1, 0, 0, 0};
@@ -217,6 +234,11 @@ public:
     // Convenience lookups on the owner object.
     template <class T> T* GetComponent() const;
 
+protected:
+    // From BindFields, before the engine registers the component: hooks its data makes idle, so the engine
+    // never visits it for them.
+    void DropHooks(unsigned hooks) { _hookMask &= ~hooks; }
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -239,7 +261,12 @@ public:
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
     int Layer() const { return _layer; }
-    void SetLayer(int layer) { _layer = layer; }
+    void SetLayer(int layer)
+    {
+        if (layer == _layer) return;
+        _layer = layer;
+        engine::Transform::NoteChange();
+    }
     const std::string& Tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }
     std::string ToString() const override { return _name; }
@@ -253,7 +280,7 @@ public:
     Scene* OwnerScene() const { return _scene; }
 
     bool ActiveSelf() const { return _activeSelf; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
 
     template <class T, class... A> T* AddComponent(A&&... args)
@@ -325,7 +352,13 @@ private:
     std::string _name;
     std::string _tag;
     int _layer = 0;
+    // Brings the kept hierarchy flag up to date after this object or its parent changed; walks the
+    // children only when the flag changed.
+    void RefreshActive();
+
     bool _activeSelf = true;
+    // Kept, not walked: the engine asks it for every updating component at every frame.
+    bool _activeInHierarchy = true;
     bool _destroyQueued = false;
     engine::Transform _transform;
     GameObject* _parent = nullptr;

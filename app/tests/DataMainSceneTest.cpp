@@ -175,4 +175,31 @@ TEST(DataMainSceneTest, TheSubloadVolumeCoversWhatTheCameraSees)
     EXPECT_EQ(inViewActive, inView);
     // The close view looks out over the surface toward the horizon, so a good part stays on.
     EXPECT_LT(active, farActive * 3 / 5) << "close up, fewer borders are switched on";
+
+    // The box hangs on the camera's line of sight and takes the pivot's tilt once (18 degrees close up).
+    const engine::Transform& box = e->Find("CameraRig/SubloadVolume")->Transform();
+    const engine::Transform& eye = camera->Transform();
+    auto degrees = [](glm::vec3 a, glm::vec3 b) {
+        return glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.f, 1.f)));
+    };
+    EXPECT_NEAR(degrees(eye.Forward(), rig->Transform().Forward()), 18.f, 0.5f);
+    EXPECT_LT(degrees(box.Forward(), eye.Forward()), 0.1f);
+    EXPECT_LT(glm::length(glm::cross(box.Position() - eye.Position(), eye.Forward())), 1e-3f);
+
+    // After the rig turns to a region that was dark, what is in view is switched on again.
+    auto dark = std::find_if(world->CountryBorders.begin(), world->CountryBorders.end(),
+                             [](auto* border) { return !border->Active(); });
+    ASSERT_NE(dark, world->CountryBorders.end());
+    auto region = *std::find_if(world->Regions.begin(), world->Regions.end(),
+                                [&](auto& r) { return r->Key() == (*dark)->REGION_KEY; });
+    const glm::vec3 d = glm::normalize(world->Transform().TransformPoint(region->MiddlePosition()) -
+                                       world->Transform().Position());
+    const float yaw = glm::degrees(std::atan2(d.z, d.x));
+    movement->SetCurrentAngle(
+        {-glm::degrees(std::atan2(d.y, std::hypot(d.x, d.z))), yaw < 0 ? yaw + 360 : yaw});
+    e.Frames(2);
+    count(inView, inViewActive, active);
+    EXPECT_TRUE((*dark)->Active());
+    EXPECT_GT(inView, 3);
+    EXPECT_EQ(inViewActive, inView);
 }

@@ -17,7 +17,16 @@ void Collider::SetLayer(int layer)
 {
     if (layer < 0 || layer >= LAYER_COUNT)
         throw std::out_of_range("collider layer " + std::to_string(layer) + " is outside 0..31");
+    if (layer == _layer) return;
     _layer = layer;
+    if (_world != nullptr) _world->Touch();
+}
+
+void Collider::SetEnabled(bool enabled)
+{
+    if (enabled == _enabled) return;
+    _enabled = enabled;
+    if (_world != nullptr) _world->Touch();
 }
 
 void Collider::ToLocal(const Ray& ray, glm::vec3& origin, glm::vec3& direction) const

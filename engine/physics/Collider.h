@@ -34,7 +34,7 @@ public:
     bool InMask(LayerMask mask) const { return (mask >> _layer) & 1u; }
 
     bool Enabled() const { return _enabled; }
-    void SetEnabled(bool enabled) { _enabled = enabled; }
+    void SetEnabled(bool enabled);
 
     const Aabb& WorldBounds() const { return _worldBounds; }
 

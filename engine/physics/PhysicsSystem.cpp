@@ -37,6 +37,9 @@ void PhysicsSystem::Remove(Collider& owner)
 
 void PhysicsSystem::Sync()
 {
+    // Shapes take their placement when added, so nothing can be stale while no transform or layer changed.
+    if (_syncedRevision == Transform::Revision()) return;
+    _syncedRevision = Transform::Revision();
     for (Collider* c : _components)
     {
         physics::Collider* shape = c->Shape();

@@ -64,6 +64,7 @@ private:
         std::shared_ptr<const physics::TriangleMesh> Triangles;
     };
     std::map<std::uint64_t, CachedTriangles> _triangles;
+    std::optional<std::uint64_t> _syncedRevision;
 };
 
 // Static-style queries on the current engine, as game code writes them.

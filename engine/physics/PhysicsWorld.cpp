@@ -17,7 +17,7 @@ void PhysicsWorld::AddCollider(std::unique_ptr<Collider> collider)
     collider->_world = this;
     collider->_slot = _colliders.size();
     _colliders.push_back(std::move(collider));
-    _dirty = true;
+    MarkDirty();
 }
 
 void PhysicsWorld::Remove(Collider& collider)
@@ -28,7 +28,7 @@ void PhysicsWorld::Remove(Collider& collider)
     std::swap(_colliders[slot], _colliders.back());
     _colliders[slot]->_slot = slot;
     _colliders.pop_back();
-    _dirty = true;
+    MarkDirty();
 }
 
 void PhysicsWorld::RebuildIfDirty() const

@@ -33,6 +33,9 @@ public:
     // Destroys the collider. Throws std::invalid_argument when it is not in this world.
     void Remove(Collider& collider);
     std::size_t ColliderCount() const { return _colliders.size(); }
+    // Grows whenever an answer may change: a collider added, removed, moved, switched or moved to another
+    // layer. Callers that repeat a query compare it to skip the repeat.
+    std::uint64_t Revision() const { return _revision; }
 
     // The nearest hit within maxDistance on an enabled collider of the mask.
     std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance,
@@ -50,7 +53,12 @@ private:
     friend class Collider;
 
     void AddCollider(std::unique_ptr<Collider> collider);
-    void MarkDirty() { _dirty = true; }
+    void MarkDirty()
+    {
+        _dirty = true;
+        Touch();
+    }
+    void Touch() { ++_revision; }
     void RebuildIfDirty() const;
     bool Candidate(const Collider& collider, LayerMask layerMask) const
     {
@@ -63,5 +71,6 @@ private:
     mutable std::vector<Aabb> _treeBounds;
     mutable Bvh _tree;
     mutable bool _dirty = false;
+    std::uint64_t _revision = 0;
 };
 } // namespace engine::physics

@@ -46,6 +46,7 @@ void HeadlessRenderer::Render()
         switch (r->Kind())
         {
         case RendererKind::Line:
+            if (!RecordDraws) break;
             frame.LineRenderers++;
             frame.LineSegments += static_cast<LineRenderer*>(r)->SegmentCount();
             break;
@@ -57,7 +58,7 @@ void HeadlessRenderer::Render()
             break;
         }
         case RendererKind::Particles:
-            frame.Particles += static_cast<ParticleSystem*>(r)->ParticleCount();
+            if (RecordDraws) frame.Particles += static_cast<ParticleSystem*>(r)->ParticleCount();
             break;
         default:
             break;
@@ -67,14 +68,17 @@ void HeadlessRenderer::Render()
     for (Camera* cam : cameras)
     {
         if (!cam->IsAlive()) continue;
-        CameraRecord rec;
-        rec.Camera = cam->Owner().Name();
-        rec.ToTarget = cam->TargetTexture != nullptr;
-        rs.DrawList(*cam, _items);
-        for (const DrawItem& item : _items)
-            rec.Draws.push_back({item.Source->Owner().Name(), item.Source->Kind(), item.Source->Layer(),
-                                 item.SubMesh, item.Queue, item.Mat->Name, item.Mat->Shader});
-        frame.Cameras.push_back(std::move(rec));
+        if (RecordDraws)
+        {
+            CameraRecord rec;
+            rec.Camera = cam->Owner().Name();
+            rec.ToTarget = cam->TargetTexture != nullptr;
+            rs.DrawList(*cam, _items);
+            for (const DrawItem& item : _items)
+                rec.Draws.push_back({item.Source->Owner().Name(), item.Source->Kind(), item.Source->Layer(),
+                                     item.SubMesh, item.Queue, item.Mat->Name, item.Mat->Shader});
+            frame.Cameras.push_back(std::move(rec));
+        }
         if (cam->TargetTexture)
         {
             cam->TargetTexture->Pixels().Resize(cam->TargetTexture->Width(), cam->TargetTexture->Height(),
@@ -84,6 +88,7 @@ void HeadlessRenderer::Render()
         cam->OnPostRender.Raise(*cam);
     }
     if (FakeTimings) rs.PushFrameTiming({_engine.Time().UnscaledDeltaTime * 1000.0, FakeGpuMilliseconds});
+    if (!RecordDraws) return;
     _last = frame;
     _frames.push_back(std::move(frame));
     while (_frames.size() > KeepFrames)

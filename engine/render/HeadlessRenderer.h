@@ -61,6 +61,9 @@ public:
     // The most recent frames, oldest first.
     const std::deque<FrameRecord>& Frames() const { return _frames; }
     std::size_t KeepFrames = 8;
+    // Off when nothing reads the records (the game's headless run): no draw list is built and no frame is
+    // kept, while text meshes, render targets and the cameras' post-render notices go on as before.
+    bool RecordDraws = true;
 
     bool FakeTimings = true;
     double FakeGpuMilliseconds = 4;

@@ -89,6 +89,45 @@ TEST_F(EngineFixture, ReferencesResolveByIdAndInactiveObjectsSleep)
     EXPECT_EQ(b->Updates, 1);
 }
 
+// The hierarchy flag is kept rather than walked: every way an ancestor changes must reach the leaves.
+TEST_F(EngineFixture, ActiveInHierarchyFollowsEveryAncestorChange)
+{
+    engine::GameObject* root = E->CreateObject("Root");
+    engine::GameObject* middle = E->CreateObject("Middle", root);
+    engine::GameObject* leaf = E->CreateObject("Leaf", middle);
+    auto* recorder = leaf->AddComponent<Recorder>();
+    engine::GameObject* other = E->CreateObject("Other");
+    auto state = [&] { return std::vector<bool>{middle->ActiveInHierarchy(), leaf->ActiveInHierarchy()}; };
+
+    root->SetActive(false);
+    EXPECT_EQ(state(), (std::vector<bool>{false, false}));
+    EXPECT_FALSE(recorder->IsActiveAndEnabled());
+    middle->SetActive(false);
+    root->SetActive(true);
+    EXPECT_EQ(state(), (std::vector<bool>{false, false})) << "the middle one stays off by itself";
+    middle->SetActive(true);
+    EXPECT_EQ(state(), (std::vector<bool>{true, true}));
+
+    other->SetActive(false);
+    middle->Transform().SetParent(&other->Transform());
+    EXPECT_EQ(state(), (std::vector<bool>{false, false})) << "moved under an inactive object";
+    E.Frames(1);
+    EXPECT_EQ(recorder->Updates, 0);
+    middle->Transform().SetParent(nullptr);
+    EXPECT_EQ(state(), (std::vector<bool>{true, true}));
+    E.Frames(1);
+    EXPECT_EQ(recorder->Updates, 1);
+
+    // Made under an inactive parent, from code or from a template.
+    EXPECT_FALSE(E->CreateObject("New", other)->ActiveInHierarchy());
+    E->LoadScene("Hooks");
+    engine::GameObject* inside = E->Find("A/Child")->GetComponent<Recorder>()->Other->FindChild("Inside");
+    ASSERT_NE(inside, nullptr);
+    EXPECT_FALSE(inside->ActiveInHierarchy());
+    inside->Parent()->SetActive(true);
+    EXPECT_TRUE(inside->ActiveInHierarchy());
+}
+
 TEST_F(EngineFixture, ExceptionInOneComponentDoesNotStopTheOthers)
 {
     engine::LogCapture log;

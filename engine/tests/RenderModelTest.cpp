@@ -139,18 +139,29 @@ TEST_F(HeadlessDrawTest, CamerasDrawOnlyTheirLayersInDepthOrder)
     EXPECT_TRUE(headless.LastFrame().Cameras[1].Draws.empty());
 }
 
-TEST_F(HeadlessDrawTest, RenderTargetsGetACopyAndPostRenderIsRaised)
+// Without records (the game's headless run) the frame still reaches targets and listeners.
+TEST_F(HeadlessDrawTest, RenderTargetsGetACopyAndPostRenderIsRaisedWithOrWithoutRecords)
 {
+    AddMeshObject("Body");
     Camera* cam = AddCamera("Shot");
     cam->BackgroundColor = Color(1, 0, 0, 1);
-    cam->TargetTexture = std::make_shared<RenderTarget>(8, 4);
-    int rendered = 0;
-    auto c = cam->OnPostRender.Subscribe([&](Camera&) { rendered++; });
-    engine.Frames(2);
-    EXPECT_EQ(rendered, 2);
-    const Texture image = cam->TargetTexture->ReadPixels();
-    EXPECT_EQ(image.Width(), 8);
-    EXPECT_EQ(image.GetPixel(7, 3), Color(1, 0, 0, 1));
+    for (bool record : {true, false})
+    {
+        SCOPED_TRACE(record ? "recording" : "not recording");
+        headless.RecordDraws = record;
+        const std::size_t kept = headless.Frames().size();
+        cam->TargetTexture = std::make_shared<RenderTarget>(8, 4);
+        int rendered = 0;
+        ScopedConnection c = cam->OnPostRender.Subscribe([&](Camera&) { rendered++; });
+        engine.Frames(2);
+        EXPECT_EQ(rendered, 2);
+        EXPECT_EQ(cam->TargetTexture->RenderedFrame, engine->Time().FrameCount);
+        const Texture image = cam->TargetTexture->ReadPixels();
+        EXPECT_EQ(image.Width(), 8);
+        EXPECT_EQ(image.GetPixel(7, 3), Color(1, 0, 0, 1));
+        EXPECT_EQ(headless.Frames().size(), record ? kept + 2 : kept);
+    }
+    EXPECT_EQ(headless.LastFrame().Frame, 2) << "the last recorded frame stays the last one kept";
 }
 
 TEST(LineRendererTest, SegmentsCornersAndWidthOnTheGpu)

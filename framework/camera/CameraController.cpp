@@ -52,6 +52,18 @@ void CameraController::Step(float delta)
 {
     for (ICameraComponentUpdate* component : _updateComponents)
         component->Update(delta, this);
+    NoticeViewChange();
+}
+
+void CameraController::NoticeViewChange()
+{
+    engine::render::Camera* camera = _camera.Get();
+    if (!camera) return;
+    const View view{camera->Transform().LocalToWorldMatrix(), camera->FieldOfView, camera->OrthographicSize,
+                    camera->Orthographic};
+    if (_lastView && *_lastView == view) return;
+    _lastView = view;
+    OnViewChanged.Raise();
 }
 
 engine::GameObject* CameraController::PickObject(const glm::vec2& screenPosition, const Filter& accepts,

@@ -1,10 +1,12 @@
 #pragma once
 // The orbit camera rig: a scene system and a host of camera components, updated on the fixed step.
+#include "engine/Event.h"
 #include "engine/render/Camera.h"
 #include "framework/camera/CameraComponents.h"
 #include "framework/input/IObjectPicker.h"
 #include "framework/runtime/Entity.h"
 
+#include <optional>
 #include <vector>
 
 class SystemHandler;
@@ -35,13 +37,26 @@ public:
     void ResetCamera();
     // One fixed step of every updating component, as the engine's fixed step runs it.
     void Step(float delta);
+    // Raised after a step in which the camera moved or its lens changed: the views that follow the camera
+    // redo their work then instead of every frame.
+    engine::Event<> OnViewChanged;
 
 private:
+    struct View
+    {
+        glm::mat4 Pose;
+        float FieldOfView;
+        float OrthographicSize;
+        bool Orthographic;
+        bool operator==(const View&) const = default;
+    };
     engine::Routine ResetRoutine();
+    void NoticeViewChange();
 
     engine::Ref<engine::render::Camera> _camera;
     engine::Ref<SystemHandler> _systemHandler;
     std::vector<ICameraComponentUpdate*> _updateComponents;
+    std::optional<View> _lastView;
 };
 } // namespace Tavrin::Gameplay::CameraSystem
 

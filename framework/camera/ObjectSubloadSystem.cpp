@@ -50,11 +50,28 @@ void ObjectSubloadSystem::Update(float /*delta*/, CameraSystem::CameraController
     const float g = cameraSystem->Camera().FieldOfView * _fovScaleMultiplier;
     box.SetLocalScale({_triggerScale.x * g, _triggerScale.y * g, _triggerScale.z});
 
-    _currentObjects.clear();
     if (_physics) _physics->Sync();
-    const glm::vec3 half(_triggerScale.x * g * 0.5f, _triggerScale.y * g * 0.5f, _triggerScale.z * 0.5f);
-    const std::size_t count = _world->OverlapBox(box.Position(), half, box.Rotation(), _subloadableMask,
-                                                 _colliders.data(), _colliders.size());
+    const Query query{
+        box.Position(), box.Rotation(),
+        glm::vec3(_triggerScale.x * g * 0.5f, _triggerScale.y * g * 0.5f, _triggerScale.z * 0.5f),
+        _subloadableMask, _world->Revision()};
+    // The same box over the same world finds the same objects: only the switching on is repeated.
+    if (!_lastQuery || !(*_lastQuery == query))
+    {
+        _lastQuery = query;
+        Requery(query);
+        return;
+    }
+    for (ISubloadObject* object : _lastObjects)
+        object->SetActive(true);
+}
+
+void ObjectSubloadSystem::Requery(const Query& query)
+{
+    ++_queries;
+    _currentObjects.clear();
+    const std::size_t count = _world->OverlapBox(query.Position, query.HalfExtents, query.Rotation,
+                                                 query.Mask, _colliders.data(), _colliders.size());
     for (std::size_t i = 0; i < count; ++i)
         if (ISubloadObject* object = _resolver(*_colliders[i]))
             _currentObjects.emplace(object->Key(), object);

@@ -7,6 +7,7 @@
 #include "framework/camera/ISubloadObject.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,8 +41,21 @@ public:
     void SetMask(engine::physics::LayerMask mask) { _subloadableMask = mask; }
     void SetConstraintRotation(bool constrain) { _constraintRotation = constrain; }
     const std::vector<ISubloadObject*>& LastObjects() const { return _lastObjects; }
+    // Overlap queries run so far: one per step in which the box or the world changed.
+    std::size_t QueryCount() const { return _queries; }
 
 private:
+    struct Query
+    {
+        glm::vec3 Position;
+        glm::quat Rotation;
+        glm::vec3 HalfExtents;
+        engine::physics::LayerMask Mask;
+        std::uint64_t WorldRevision;
+        bool operator==(const Query&) const = default;
+    };
+    void Requery(const Query& query);
+
     bool _constraintRotation = true;
     bool _enabled = true;
     float _updateTime = 0;
@@ -57,5 +71,7 @@ private:
     Resolver _resolver;
     // Set when the volume queries the engine's world, whose shapes follow their objects.
     engine::PhysicsSystem* _physics = nullptr;
+    std::optional<Query> _lastQuery;
+    std::size_t _queries = 0;
 };
 } // namespace Tavrin::Gameplay::SubloadSystem

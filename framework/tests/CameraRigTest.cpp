@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 using namespace Tavrin::Gameplay::CameraSystem;
@@ -249,27 +251,43 @@ struct StandIn : ISubloadObject
     std::string _key;
     std::vector<bool> Calls;
 };
+
+// Small boxes of the given half size at the given places, each with a stand-in under key "r<i>".
+struct StandInWorld
+{
+    StandInWorld(float half, const std::vector<glm::vec3>& places)
+    {
+        for (std::size_t i = 0; i < places.size(); ++i)
+        {
+            Objects.push_back(std::make_unique<StandIn>("r" + std::to_string(i)));
+            auto& c = World.Add(std::make_unique<engine::physics::BoxCollider>(glm::vec3(half)));
+            c.OwnerId = i;
+            c.SetTransform(glm::translate(glm::mat4(1.f), places[i]));
+            Colliders.push_back(&c);
+        }
+    }
+    void Attach(ObjectSubloadSystem& subload)
+    {
+        subload.SetWorld(&World,
+                         [this](const engine::physics::Collider& c) { return Objects[c.OwnerId].get(); });
+    }
+    engine::physics::PhysicsWorld World;
+    std::vector<std::unique_ptr<StandIn>> Objects;
+    std::vector<engine::physics::Collider*> Colliders;
+};
 } // namespace
 
 TEST(CameraSubload, ObjectsEnterStayAndLeaveOnce)
 {
     Rig rig;
-    engine::physics::PhysicsWorld world;
-    std::vector<std::unique_ptr<StandIn>> objects;
-    std::vector<engine::physics::Collider*> colliders;
-    for (int i = 0; i < 3; ++i)
-    {
-        objects.push_back(std::make_unique<StandIn>("r" + std::to_string(i)));
-        auto& c = world.Add(std::make_unique<engine::physics::BoxCollider>(glm::vec3(0.1f)));
-        c.OwnerId = std::uint64_t(i);
-        c.SetTransform(glm::translate(glm::mat4(1.f), glm::vec3(float(i) * 3.f, 0, 0)));
-        colliders.push_back(&c);
-    }
+    StandInWorld stand(0.1f, {{0, 0, 0}, {3, 0, 0}, {6, 0, 0}});
+    auto& objects = stand.Objects;
+    auto& colliders = stand.Colliders;
     engine::GameObject* box = rig.W.E->CreateObject("Box", &rig.Controller->Camera().Owner());
     box->Transform().SetLocalScale({1.f / 30.f, 1.f / 30.f, 1000.f}); // about 1 x 1 at 30 degrees, deep
     auto* subload = rig.W.Add<ObjectSubloadSystem>(rig.Controller);
     subload->SetTrigger(box);
-    subload->SetWorld(&world, [&](const engine::physics::Collider& c) { return objects[c.OwnerId].get(); });
+    stand.Attach(*subload);
     rig.W.Start();
     rig.Controller->Camera().FieldOfView = 30;
     rig.Controller->Transform().SetPosition({0, 0, -16});
@@ -381,4 +399,106 @@ TEST(CameraRig, ArrowKeysTurnTheViewTheirWayAtAUsableSpeed)
         EXPECT_GT(second, 30.f) << engine::KeyName(c.Key);
         EXPECT_LT(second, 150.f) << engine::KeyName(c.Key);
     }
+}
+
+// The box asks the world again only when it or the world moved; what it switches stays what a fresh
+// query at every step would switch.
+TEST(CameraSubload, AsksAgainOnlyWhenTheBoxOrTheWorldMovedAndSwitchesAsBefore)
+{
+    Rig rig;
+    // Twelve small boxes round the equator, 30 degrees apart.
+    std::vector<glm::vec3> ring;
+    for (int i = 0; i < 12; ++i)
+        ring.push_back(
+            glm::vec3(std::sin(glm::radians(30.f * float(i))), 0, -std::cos(glm::radians(30.f * float(i)))) *
+            R);
+    StandInWorld stand(0.2f, ring);
+    auto& world = stand.World;
+    auto& objects = stand.Objects;
+    auto& colliders = stand.Colliders;
+    // Hung from the rig beside the pivot, whose turn it takes; deep enough to reach through the globe.
+    engine::GameObject* box = rig.W.E->CreateObject("Box", &rig.Controller->Owner());
+    box->Transform().SetLocalScale({0.1f, 0.1f, 64.f});
+    auto* subload = rig.W.Add<ObjectSubloadSystem>(rig.Controller);
+    subload->SetTrigger(box);
+    stand.Attach(*subload);
+    rig.W.Start();
+    rig.Movement->Lock = true;
+    rig.Step(300); // the lens settles
+
+    // What a query at this moment finds, by key.
+    auto expected = [&]
+    {
+        const glm::vec3 g = box->Transform().LocalScale();
+        std::vector<engine::physics::Collider*> found(32);
+        found.resize(world.OverlapBox(box->Transform().Position(), g * 0.5f, box->Transform().Rotation(),
+                                      engine::physics::ALL_LAYERS, found.data(), found.size()));
+        std::set<std::string> keys;
+        for (auto* c : found)
+            keys.insert(objects[c->OwnerId]->Key());
+        return keys;
+    };
+    auto switchedOn = [&]
+    {
+        std::set<std::string> keys;
+        for (auto& o : objects)
+            if (!o->Calls.empty() && o->Calls.back()) keys.insert(o->Key());
+        return keys;
+    };
+    auto clearCalls = [&]
+    {
+        for (auto& o : objects)
+            o->Calls.clear();
+    };
+
+    const std::size_t settled = subload->QueryCount();
+    clearCalls();
+    rig.Step(3);
+    EXPECT_EQ(subload->QueryCount(), settled) << "a camera at rest asks nothing";
+    ASSERT_FALSE(expected().empty());
+    EXPECT_EQ(switchedOn(), expected());
+    for (auto& o : objects)
+        EXPECT_EQ(o->Calls, expected().count(o->Key()) ? std::vector<bool>(3, true) : std::vector<bool>{})
+            << o->Key() << ": the ones inside are switched on at every step";
+
+    // The rig turns a quarter round: the ones left behind are switched off once, the new ones on.
+    const std::set<std::string> before = expected();
+    clearCalls();
+    rig.Movement->SetCurrentAngle(rig.Movement->CurrentAngle() + glm::vec2(0, 90));
+    rig.Step();
+    EXPECT_EQ(subload->QueryCount(), settled + 1);
+    const std::set<std::string> after = expected();
+    ASSERT_FALSE(after.empty());
+    EXPECT_NE(after, before);
+    EXPECT_EQ(switchedOn(), after);
+    for (auto& o : objects)
+    {
+        const bool was = before.count(o->Key()) > 0, is = after.count(o->Key()) > 0;
+        const std::vector<bool> calls = is    ? std::vector<bool>{true}
+                                        : was ? std::vector<bool>{false}
+                                              : std::vector<bool>{};
+        EXPECT_EQ(o->Calls, calls) << o->Key();
+    }
+
+    // A collider moving into the box is found although the camera rests.
+    auto outside =
+        std::find_if(objects.begin(), objects.end(), [&](auto& o) { return !after.count(o->Key()); });
+    ASSERT_NE(outside, objects.end());
+    engine::physics::Collider* moving = colliders[std::size_t(outside - objects.begin())];
+    moving->SetTransform(
+        colliders[std::size_t(std::find_if(objects.begin(), objects.end(),
+                                           [&](auto& o) { return after.count(o->Key()) > 0; }) -
+                              objects.begin())]
+            ->Transform());
+    clearCalls();
+    rig.Step();
+    EXPECT_EQ(subload->QueryCount(), settled + 2);
+    EXPECT_EQ((*outside)->Calls, std::vector<bool>{true});
+
+    // A switched-off collider is dropped at once.
+    moving->SetEnabled(false);
+    clearCalls();
+    rig.Step();
+    EXPECT_EQ(subload->QueryCount(), settled + 3);
+    EXPECT_EQ((*outside)->Calls, std::vector<bool>{false});
 }

@@ -19,6 +19,8 @@ void SphereObject::BindFields(engine::FieldReader& r)
     r.Field("_degr", _degr);
     r.Field("_currentCondition", _currentCondition);
     r.Field("ChildObject", ChildObject);
+    // Thousands stand on the globe: without play-mode turning they have nothing to do per frame.
+    if (!_playModeUpdate) DropHooks(HOOK_UPDATE);
 }
 
 void SphereObject::SetActive(int conditionIndex, bool active)

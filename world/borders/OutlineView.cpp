@@ -2,6 +2,7 @@
 
 #include "engine/render/LineRenderer.h"
 #include "world/planet/CameraRigLookup.h"
+#include "world/planet/CountryHandler.h"
 #include "world/planet/PlanetSystem.h"
 
 namespace Tavrin::Gameplay::Planet
@@ -48,11 +49,23 @@ void OutlineView::Init(PlanetSystem* planet)
     if (auto* states = CameraRig::States(_camera))
         _onStateChanged = states->OnStateChanged.Subscribe([this](const CameraSystem::CameraState* state)
                                                            { CameraStateChanged(state); });
+    _restyle = true;
+    if (_camera)
+        _onViewChanged = _camera->OnViewChanged.Subscribe(
+            [this] { _restyle |= CameraRig::FieldOfView(_camera) != _styledFieldOfView; });
+    // The handler draws a country's lines afresh when its territory changes, at their default width.
+    CountryHandler* countries = nullptr;
+    if (planet->TryGetEntityComponent(countries))
+        _onTerritoryChanged =
+            countries->OnRegionTerritoryChanged.Subscribe([this](auto*, auto*) { _restyle = true; });
 }
 
 void OutlineView::Update(float, PlanetSystem*)
 {
+    if (!_restyle) return;
+    _restyle = false;
     const float f = CameraRig::FieldOfView(_camera);
+    _styledFieldOfView = f;
     SetWidths(_regionOutlines, _regionWidth * f * _fovMultiplier);
     SetWidths(_countryOutlines, _countryWidth * f * _fovMultiplier);
     if (auto* parent = _outlineParent.Get())

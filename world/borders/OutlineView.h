@@ -32,5 +32,10 @@ private:
     OutlineHandler::LineMap* _regionOutlines = nullptr;
     OutlineHandler::LineMap* _countryOutlines = nullptr;
     engine::ScopedConnection _onStateChanged;
+    // Widths and lift follow the field of view: set again only when it or the lines changed.
+    engine::ScopedConnection _onViewChanged;
+    engine::ScopedConnection _onTerritoryChanged;
+    bool _restyle = true;
+    float _styledFieldOfView = 0;
 };
 } // namespace Tavrin::Gameplay::Planet

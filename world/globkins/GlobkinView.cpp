@@ -38,6 +38,20 @@ void GlobkinView::Init(PlanetSystem* planet)
     if (auto* states = CameraRig::States(_camera))
         _onStateChanged = states->OnStateChanged.Subscribe([this](const CameraSystem::CameraState* state)
                                                            { CameraStateChanged(state); });
+    _rescaleAll = true;
+    if (_camera)
+        _onViewChanged = _camera->OnViewChanged.Subscribe(
+            [this] { _rescaleAll |= CameraRig::FieldOfView(_camera) != _scaledFieldOfView; });
+    if (_chunkSystem)
+        _onChunkChanged = _chunkSystem->OnChunkActiveChanged.Subscribe(
+            [this](const PlanetChunkSystem::ChunkData* chunk, bool active)
+            {
+                if (active) _newChunks.push_back(chunk);
+            });
+    // A region changing hands puts it under another capital globkin.
+    if (_countryHandler)
+        _onTerritoryChanged =
+            _countryHandler->OnRegionTerritoryChanged.Subscribe([this](auto*, auto*) { _rescaleAll = true; });
 }
 
 void GlobkinView::Update(float delta, PlanetSystem* planet)
@@ -47,22 +61,34 @@ void GlobkinView::Update(float delta, PlanetSystem* planet)
     const float capitalScale =
         std::clamp(f * _capitalGlobkinsScaleMultiplier, _capitalGlobkinsMinScale, _capitalGlobkinsMaxScale);
     const float smallScale = f * _smallGlobkinsScaleMultiplier;
-    for (auto* chunk : _chunkSystem->ActiveChunks())
+    if (_rescaleAll)
     {
-        if (!chunk->Border) continue;
-        auto small = _smallGlobkins->find(chunk->Border->REGION_KEY);
-        if (small == _smallGlobkins->end()) continue;
-        auto capital = _capitalGlobkins->find(chunk->Border->COUNTRY_KEY);
-        if (capital != _capitalGlobkins->end())
-            if (auto* globkin = capital->second.Get())
-                globkin->Transform().SetLocalScale(glm::vec3(capitalScale));
-        if (auto* globkin = small->second.Get()) globkin->Transform().SetLocalScale(glm::vec3(smallScale));
+        for (const auto* chunk : _chunkSystem->ActiveChunks())
+            Rescale(*chunk, capitalScale, smallScale);
+        _scaledFieldOfView = f;
+        _rescaleAll = false;
     }
+    else
+        for (const auto* chunk : _newChunks)
+            if (chunk->Border && chunk->Border->Active()) Rescale(*chunk, capitalScale, smallScale);
+    _newChunks.clear();
 
     _timer -= delta;
     if (_timer > 0) return;
     _timer = _animationTime;
     PlayRandomEmote(planet);
+}
+
+void GlobkinView::Rescale(const PlanetChunkSystem::ChunkData& chunk, float capitalScale, float smallScale)
+{
+    if (!chunk.Border) return;
+    auto small = _smallGlobkins->find(chunk.Border->REGION_KEY);
+    if (small == _smallGlobkins->end()) return;
+    auto capital = _capitalGlobkins->find(chunk.Border->COUNTRY_KEY);
+    if (capital != _capitalGlobkins->end())
+        if (auto* globkin = capital->second.Get())
+            globkin->Transform().SetLocalScale(glm::vec3(capitalScale));
+    if (auto* globkin = small->second.Get()) globkin->Transform().SetLocalScale(glm::vec3(smallScale));
 }
 
 void GlobkinView::PlayRandomEmote(PlanetSystem* planet)

@@ -4,6 +4,7 @@
 #include "framework/camera/CameraController.h"
 #include "world/globkins/GlobkinHandler.h"
 #include "world/planet/LODLevel.h"
+#include "world/planet/PlanetChunkSystem.h"
 #include "world/planet/PlanetComponents.h"
 
 #include <vector>
@@ -11,7 +12,6 @@
 namespace Tavrin::Gameplay::Planet
 {
 class CountryHandler;
-class PlanetChunkSystem;
 
 class GlobkinView : public IPlanetComponentInit, public IPlanetComponentUpdate
 {
@@ -42,6 +42,9 @@ public:
 
 private:
     void PlayRandomEmote(PlanetSystem* planet);
+    // The scales follow the field of view on the chunks in view: they are set again only when the lens,
+    // the chunks in view or an owner changed.
+    void Rescale(const PlanetChunkSystem::ChunkData& chunk, float capitalScale, float smallScale);
 
     float _timer = 0;
     CameraSystem::CameraController* _camera = nullptr;
@@ -51,5 +54,11 @@ private:
     PlanetChunkSystem* _chunkSystem = nullptr;
     CountryHandler* _countryHandler = nullptr;
     engine::ScopedConnection _onStateChanged;
+    engine::ScopedConnection _onViewChanged;
+    engine::ScopedConnection _onChunkChanged;
+    engine::ScopedConnection _onTerritoryChanged;
+    bool _rescaleAll = true;
+    float _scaledFieldOfView = 0;
+    std::vector<const PlanetChunkSystem::ChunkData*> _newChunks;
 };
 } // namespace Tavrin::Gameplay::Planet

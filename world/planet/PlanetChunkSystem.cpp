@@ -75,5 +75,6 @@ void PlanetChunkSystem::BorderActiveChanged(const std::string& key, bool active)
         _activeChunks.push_back(chunk);
     else
         std::erase(_activeChunks, chunk);
+    OnChunkActiveChanged.Raise(chunk, active);
 }
 } // namespace Tavrin::Gameplay::Planet

@@ -1,5 +1,6 @@
 #pragma once
 // Groups the objects placed on each region so they are visible exactly while the region's border is.
+#include "engine/Event.h"
 #include "engine/Object.h"
 #include "world/planet/PlanetComponents.h"
 
@@ -28,8 +29,10 @@ public:
                        engine::GameObject* object);
     void BorderActiveChanged(const std::string& key, bool active);
 
-    // In activation order; views walk it every frame.
+    // In activation order.
     const std::vector<ChunkData*>& ActiveChunks() const { return _activeChunks; }
+    // A chunk came into view or left it, after ActiveChunks changed.
+    engine::Event<ChunkData*, bool> OnChunkActiveChanged;
     // Null for a key without a chunk.
     ChunkData* Chunk(const std::string& key);
 

@@ -159,10 +159,17 @@ TEST(GlobkinViewTest, ScalesWithTheLensAndOnlyComputerCapitalsEmote)
     for (const Case& c : {Case{4, 0.02f, 0.008f}, Case{20, 0.05f, 0.04f}, Case{60, 0.1f, 0.12f}})
     {
         scene.Camera->FieldOfView = c.Fov;
+        scene.Rig->Controller->Step(0); // the rig's step tells the views that the lens changed
         scene.View->Update(0.1f, scene.Planet);
         EXPECT_FLOAT_EQ(scene.Capital("AAA")->Transform().LocalScale().x, c.CapitalScale) << c.Fov;
         EXPECT_FLOAT_EQ(scene.Small("R_AAA-1")->Transform().LocalScale().x, c.SmallScale) << c.Fov;
     }
+    // A region coming into view is scaled at once, though the lens rests.
+    for (auto* border : scene.Planet->CountryBorders)
+        if (border->REGION_KEY == "R_BBB-1") border->SetActive(true);
+    scene.View->Update(0.1f, scene.Planet);
+    EXPECT_FLOAT_EQ(scene.Small("R_BBB-1")->Transform().LocalScale().x, 0.12f);
+    EXPECT_FLOAT_EQ(scene.Capital("BBB")->Transform().LocalScale().x, 0.1f);
     // The first step emoted (the timer starts at 0); the next one waits the animation time.
     ASSERT_EQ(animator->History().size(), 2u);
     EXPECT_GE(animator->GetInteger("Emotion"), 1);
