@@ -49,7 +49,10 @@ engine::Routine AppReview::Review()
     }
     auto finished = std::make_shared<std::optional<std::string>>();
     services::Services::Of(GetEngine()).Review().LaunchReviewFlow(*_playReviewInfo, Collect(finished));
-    co_await engine::WaitUntil([finished] { return finished->has_value(); });
+    // g++ 12 may destroy a temporary of a co_await expression twice: the condition holds a plain pointer,
+    // never a copy of the shared state.
+    const std::optional<std::string>* answer = finished.get();
+    co_await engine::WaitUntil([answer] { return answer->has_value(); });
     _playReviewInfo.reset();
     if (!(*finished)->empty())
     {
