@@ -1,5 +1,6 @@
 // The committed scenes run with every layer linked, as the game does.
 #include "app/Game.h"
+#include "app/tests/PlayerSave.h"
 #include "engine/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/TestEngine.h"
@@ -73,12 +74,13 @@ TEST(DataMainSceneTest, SystemsStartInOrderAndThePlanetLoads)
     std::vector<std::string> components;
     for (auto& c : planet->Components())
         components.push_back(c->Type().ShortName);
-    EXPECT_EQ(components, (std::vector<std::string>{
-                              "MeshImporterComponent", "PlanetChunkSystem", "CountryHandler",
-                              "PlanetSaveSubject", "CountryBorderPainter", "BorderMaterialController",
-                              "SettingMaterialHandler", "OutlineHandler", "OutlineView", "GlobkinHandler",
-                              "GlobkinView", "GlobkinAttributeHandler", "BuildingsHandler", "BuildingsView",
-                              "RebellionVisual", "CountryView", "PlanetCameraController"}));
+    EXPECT_EQ(components,
+              (std::vector<std::string>{
+                  "MeshImporterComponent", "PlanetChunkSystem", "CountryHandler", "PlanetSaveSubject",
+                  "CountryBorderPainter", "BorderMaterialController", "SettingMaterialHandler",
+                  "OutlineHandler", "OutlineView", "GlobkinHandler", "GlobkinView", "GlobkinAttributeHandler",
+                  "BuildingsHandler", "BuildingsView", "RebellionVisual", "CountryView",
+                  "PlanetCameraController", "CapitalDisplayer"}));
     EXPECT_GT(planet->Countries.size(), 150u);
     EXPECT_GT(planet->Regions.size(), 500u);
     EXPECT_EQ(planet->GetEntityComponent<Tavrin::Gameplay::Planet::PlanetSaveSubject>()->Key(), "Earth");
@@ -105,7 +107,8 @@ TEST(DataMainSceneTest, AReloadLeavesOneRebellionListenerAndTheEffectStandsOnThe
     RebellionEvents::OnRebellionStarted().Raise(first.get());
     e->LoadScene("Main");
     e.Frames(2);
-    EXPECT_EQ(RebellionEvents::OnRebellionStarted().ListenerCount(), before + 1);
+    // The planet's effect and the gameplay event bus.
+    EXPECT_EQ(RebellionEvents::OnRebellionStarted().ListenerCount(), before + 2);
     EXPECT_EQ(RebellionEvents::OnRebellionStopped().ListenerCount(), before + 1);
 
     auto second = rebelOnPlanet();
@@ -131,6 +134,7 @@ TEST(DataMainSceneTest, TheSubloadVolumeCoversWhatTheCameraSees)
     namespace cs = Tavrin::Gameplay::CameraSystem;
     engine::testing::TestEngine e;
     e->SetBuildScenes(app::ReadBuildScenes(e->GetAssets()));
+    apptest::SavePlayerCountry(e.Data.Path());
     e->LoadScene("Main");
     e.Frames(3);
     auto* world = e->Find("Planet")->GetComponent<planet::PlanetSystem>();

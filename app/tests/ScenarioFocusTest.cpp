@@ -1,6 +1,7 @@
 // A scripted tap on the globe in the main scene: the region under it is selected and outlined, and
 // the camera flies to it.
 #include "app/Game.h"
+#include "app/tests/PlayerSave.h"
 #include "engine/InputScript.h"
 #include "engine/Log.h"
 #include "engine/render/Outline.h"
@@ -23,6 +24,8 @@ TEST(ScenarioFocusTest, ATappedRegionIsOutlinedAndTheCameraTurnsToIt)
     engine::testing::TestEngine e;
     e->SetBuildScenes(app::ReadBuildScenes(e->GetAssets()));
     engine::LogCapture log;
+    // In play: while a country is being chosen a tap focuses the whole country instead.
+    apptest::SavePlayerCountry(e.Data.Path());
     e->LoadScene("Main");
     e.Frames(2);
     auto* world = e->Find("Planet")->GetComponent<planet::PlanetSystem>();

@@ -12,6 +12,26 @@ ENGINE_REGISTER(GlobalEventStatistics, "Tavrin.Gameplay.GlobalEventStatistics")
 
 std::map<std::string, int> GlobalEventStatistics::_statistics;
 
+engine::Connection GameplayEvent::Subscribe(Handler handler)
+{
+    return _event.Subscribe(
+        [handler = std::move(handler)](const std::string& code, const EventArgs& args)
+        {
+            try
+            {
+                handler(code, args);
+            }
+            catch (const std::exception& e)
+            {
+                engine::Log::Error("Gameplay event " + code + ": a listener failed: " + e.what());
+            }
+            catch (...)
+            {
+                engine::Log::Error("Gameplay event " + code + ": a listener failed");
+            }
+        });
+}
+
 int GlobalEventStatistics::CountOf(const std::string& code)
 {
     auto it = _statistics.find(code);
@@ -41,12 +61,12 @@ void GlobalEventStatistics::Initialize(EntitySystem* entitySystem)
             bus = buses.front();
     if (bus)
         _bus = bus->OnEventTriggered.Subscribe(
-            [this](const std::string& code, const std::vector<engine::Value>& args)
+            [this](const std::string& code, const EventArgs& args)
             { EventTriggered(code, args); });
     _onLoadRequest.Raise(this);
 }
 
-void GlobalEventStatistics::EventTriggered(const std::string& eventCode, const std::vector<engine::Value>&)
+void GlobalEventStatistics::EventTriggered(const std::string& eventCode, const EventArgs&)
 {
     int count = ++_statistics[eventCode];
     _onDataChanged.Raise(this);

@@ -1,5 +1,6 @@
 #pragma once
 // Saved counts of every gameplay event code for the life of the save.
+#include "framework/events/GameplayEventBus.h"
 #include "framework/runtime/EntitySystem.h"
 #include "framework/save/ISaveSubject.h"
 
@@ -15,7 +16,7 @@ class GlobalEventStatistics : public IEntityComponentInit, public Tavrin::Gamepl
 public:
     void BindFields(engine::FieldReader& r) override;
     void Initialize(EntitySystem* entitySystem) override;
-    void EventTriggered(const std::string& eventCode, const std::vector<engine::Value>& args);
+    void EventTriggered(const std::string& eventCode, const EventArgs& args);
 
     std::string Key() const override { return "GlobalEventStatistics"; }
     int Slot() const override;

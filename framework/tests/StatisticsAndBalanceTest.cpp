@@ -26,7 +26,7 @@ TEST(GlobalEventStatisticsTest, CountsEveryCodeFoundThroughTheBusBaseClass)
     w.Add(std::make_unique<GlobalEventStatistics>());
     w.Start();
     for (const char* code : {"player_fight", "player_fight", "player_fight", "player_fight_win", "nuke"})
-        bus->OnEventTriggered.Raise(std::string(code), std::vector<engine::Value>{});
+        bus->OnEventTriggered.Raise(std::string(code));
     EXPECT_EQ(GlobalEventStatistics::PlayerFightsCount(), 3);
     EXPECT_EQ(GlobalEventStatistics::PlayerLevel(), 1);
     EXPECT_EQ(GlobalEventStatistics::CountOf("nuke"), 1);

@@ -20,6 +20,7 @@ void TopPanel::BindFields(engine::FieldReader& r)
     r.Field("arrow", arrow);
     r.Field("_inspectionListButton", _inspectionListButton);
     r.Field("_playerNameTextField", _playerNameTextField);
+    r.Field("_globkinPlace", _globkinPlace);
 }
 
 void TopPanel::NextDay()

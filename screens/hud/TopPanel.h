@@ -5,16 +5,16 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "framework/ui/IUIElementType.h"
+#include "framework/ui/TopPanelBase.h"
 
 #include <array>
 #include <string>
 
 namespace Tavrin::UI
 {
-class TopPanel : public engine::Component, public IUIElementType
+class TopPanel : public TopPanelBase
 {
-    ENGINE_TYPE(TopPanel, engine::Component)
+    ENGINE_TYPE(TopPanel, TopPanelBase)
 public:
     static constexpr std::array<const char*, 12> Months{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
@@ -23,14 +23,15 @@ public:
     void BindFields(engine::FieldReader& r) override;
 
     // One game day; the month and year labels are written only when the month turns.
-    void NextDay();
-    void StatsUpdate(const std::string& forces, int regions, const std::string& income);
-    void UpdateIncome(const std::string& income);
+    void NextDay() override;
+    void StatsUpdate(const std::string& forces, int regions, const std::string& income) override;
+    void UpdateIncome(const std::string& income) override;
     void SetActiveArrow(bool active);
 
     engine::ui::Button* InspectionListButton() const { return _inspectionListButton.Get(); }
     // The player types the country's name here; its label shows it as typed.
-    engine::ui::InputField* PlyerNameTextField() const { return _playerNameTextField.Get(); }
+    engine::ui::InputField* PlyerNameTextField() const override { return _playerNameTextField.Get(); }
+    engine::GameObject* GlobkinPlace() const override { return _globkinPlace.Get(); }
 
     engine::Ref<engine::ui::Text> date1, date2, date3;
     engine::Ref<engine::ui::Text> armyCount;
@@ -42,5 +43,6 @@ public:
 private:
     engine::Ref<engine::ui::Button> _inspectionListButton;
     engine::Ref<engine::ui::InputField> _playerNameTextField;
+    engine::Ref<engine::GameObject> _globkinPlace;
 };
 } // namespace Tavrin::UI

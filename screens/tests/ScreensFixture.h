@@ -2,6 +2,7 @@
 // Test worlds for the interface: the game's main scene as committed, or a bare canvas for one view.
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/storage/SaveFile.h"
 #include "engine/testing/TestEngine.h"
 #include "engine/ui/Canvas.h"
 #include "framework/runtime/SystemHandler.h"
@@ -13,10 +14,19 @@
 
 namespace screenstest
 {
+// A save in which the player chose a country: the main scene starts in play, not in the country choice.
+inline void SavePlayerCountry(const std::filesystem::path& dataDir, const std::string& countryKey = "IND")
+{
+    engine::SaveFile::Open(dataDir / "save.json")
+        ->Set("Slot0_Player", engine::Value(engine::Value::Map{{"CountryKey", countryKey}}));
+}
+
 struct MainScene : ::testing::Test
 {
-    MainScene()
+    // In play by default; a scene still choosing the country has no driver turning the calendar.
+    explicit MainScene(bool inPlay = true)
     {
+        if (inPlay) SavePlayerCountry(E.Data.Path());
         E->LoadScene("Main");
         E.Frames(2);
         Service = E->FindFirstObjectOfType<Tavrin::UI::UIService>(true);

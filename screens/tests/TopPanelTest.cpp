@@ -10,6 +10,7 @@ namespace
 {
 struct TopPanelScene : screenstest::MainScene
 {
+    TopPanelScene() : MainScene(false) {}
     TopPanel& Panel() { return *Service->GetElementByType<TopPanel>(); }
     std::string Label(const engine::Ref<engine::ui::Text>& t) { return t->GetText(); }
 };

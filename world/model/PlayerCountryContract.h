@@ -9,14 +9,14 @@
 
 namespace Tavrin::Gameplay::Controllers
 {
-class PlayerCountryHandlerBase : public IEntityComponent
+class PlayerCountryHandlerBase : public virtual IEntityComponent
 {
     ENGINE_TYPE(PlayerCountryHandlerBase, engine::Reflected)
 public:
     engine::Event<Countries::ICountry*> OnPlayerCountrySelected;
 };
 
-class PlayerSaveSubjectBase : public IEntityComponent
+class PlayerSaveSubjectBase : public virtual IEntityComponent
 {
     ENGINE_TYPE(PlayerSaveSubjectBase, engine::Reflected)
 public:

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes save.json: a game in which a few regions of India and Bangladesh are explored and built up
-(cities at level 2, factories at level 1), so their globkins and buildings stand on the globe.
+(cities at level 2, factories at level 1), so their globkins and buildings stand on the globe. India is
+the player's country.
 
     python3 app/tests/data/ExploredSave/make_save.py       (from the repository root)
 """
@@ -28,6 +29,8 @@ def main():
             entries[SLOT + region] = record(country, name, capital, region)
             keys.append(region)
     entries[SLOT + "Earth"] = keys
+    # India is the player's country, so the game starts in play rather than in the country choice.
+    entries[SLOT + "Player"] = {"CountryKey": "IND"}
     lines = [f"    {json.dumps(k)}: {json.dumps(entries[k], separators=(',', ':'), sort_keys=True)}"
              for k in sorted(entries)]
     text = '{\n  "format": "globkins-save",\n  "version": 1,\n  "entries": {\n' + ",\n".join(lines) + "\n  }\n}\n"
