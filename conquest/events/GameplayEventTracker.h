@@ -11,7 +11,9 @@
 
 namespace Tavrin::Gameplay::Controllers
 {
-class GameplayEventTracker : public Tavrin::Gameplay::GameplayEventBus, public IEntityComponentInit
+class GameplayEventTracker : public Tavrin::Gameplay::GameplayEventBus,
+                             public IEntityComponentInit,
+                             public IEntityComponentDisable
 {
     ENGINE_TYPE(GameplayEventTracker, Tavrin::Gameplay::GameplayEventBus)
 public:
@@ -19,6 +21,8 @@ public:
     using Region = Countries::IRegion;
 
     void Initialize(EntitySystem* entitySystem) override;
+    // Lets go of every source, the static rebellion events included.
+    void Disable() override { _connections.Clear(); }
 
     void RegionTerritoryChangeRequest(Region* attackerRegion, Region* defenderRegion,
                                       Country* attackerCountry, Country* defenderCountry);

@@ -8,6 +8,7 @@
 #include "framework/camera/CameraAnimationComponent.h"
 #include "framework/camera/CameraComponents.h"
 #include "framework/save/SaveLoad.h"
+#include "framework/utils/ObjectCoroutine.h"
 #include "world/borders/BorderMaterialController.h"
 #include "world/borders/CountryBorderPainter.h"
 #include "world/focus/CountryView.h"
@@ -85,7 +86,10 @@ void PlayerCountryHandler::Initialize(EntitySystem* entitySystem)
     if (_playerCountry)
     {
         SetupPlayerCountry();
-        CapitalGuard();
+        // The wallet object stands after the systems in the scene and loads its record when it wakes:
+        // a grant made now would be wiped. The guard runs in the first frame instead.
+        if (!_guard) _guard = engine::Ref(ObjectCoroutine::CreateFor(entitySystem->Owner().Transform()));
+        _guard->StartNew(GuardNextFrame(), true);
         Transition(LOAD);
         return;
     }
@@ -230,6 +234,12 @@ float PlayerCountryHandler::CheapestLevelOnePrice(const Region& capital) const
             for (auto& b : capital.Buildings())
                 if (b->Key() == kind->Key()) best = std::min(best, kind->GetPrice(1));
     return best;
+}
+
+engine::Routine PlayerCountryHandler::GuardNextFrame()
+{
+    co_await engine::NextFrame();
+    if (_playerCountry) CapitalGuard();
 }
 
 void PlayerCountryHandler::CapitalGuard()

@@ -3,6 +3,7 @@
 // prepares it, and the restore at every later start. About twenty components follow its events.
 #include "engine/Event.h"
 #include "engine/Math.h"
+#include "engine/Routine.h"
 #include "framework/states/IGameStateTransition.h"
 #include "world/model/GenerationData.h"
 #include "world/model/PlayerCountryContract.h"
@@ -10,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class ObjectCoroutine;
 
 namespace Tavrin::Gameplay::Planet
 {
@@ -65,11 +68,14 @@ public:
     glm::vec2 _cameraAngleOffset{0.f};
     float _zoom = 0.27f;
 
+    // A capital without any building above level 0 can always buy its first one.
+    void CapitalGuard();
+
 private:
     void EnterChoice();
     void LeaveChoice();
     void PrepareCapital(Region& capital);
-    void CapitalGuard();
+    engine::Routine GuardNextFrame();
     void Transition(const char* key);
     float CheapestLevelOnePrice(const Region& capital) const;
 
@@ -82,5 +88,6 @@ private:
     CameraSystem::CameraParameters* _cameraParameters = nullptr;
     ::Tavrin::GameStates::TransitionEvent _onTransition;
     engine::ScopedConnection _regionSelected;
+    engine::Ref<ObjectCoroutine> _guard;
 };
 } // namespace Tavrin::Gameplay::Controllers
