@@ -84,8 +84,10 @@ TEST_F(WalletLabels, AnEntryOfAnUnknownCurrencyIsReportedAndSkipped)
 
 namespace
 {
+// Still choosing a country: no income and no capital grant move the amounts.
 struct MainSceneWallet : screenstest::MainScene
 {
+    MainSceneWallet() : MainScene(false) {}
 };
 } // namespace
 
