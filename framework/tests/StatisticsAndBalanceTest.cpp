@@ -2,6 +2,7 @@
 #include "framework/economy/BalanceMaster.h"
 #include "framework/events/GameplayEventBus.h"
 #include "framework/events/GlobalEventStatistics.h"
+#include "engine/Log.h"
 #include "framework/tests/Harness.h"
 
 #include <gtest/gtest.h>
@@ -91,4 +92,24 @@ TEST(DataBalanceTest, CommittedTableHasTheIdsTheGameReads)
     engine::testing::TestEngine e;
     for (const char* id : {"costmult", "incomemult", "rebellionmult"})
         EXPECT_NE(BalanceMaster::GetEntry(id), nullptr) << id;
+}
+
+TEST(GameplayEventBusTest, AFailingListenerIsLoggedAndTheOthersStillHear)
+{
+    engine::testing::TestEngine e;
+    FakeBus bus;
+    std::vector<std::string> heard;
+    engine::ScopedConnection first =
+        bus.OnEventTriggered.Subscribe([&](const std::string& code, const Tavrin::Gameplay::EventArgs&)
+                                       { heard.push_back("first " + code); });
+    engine::ScopedConnection faulty = bus.OnEventTriggered.Subscribe(
+        [](const std::string&, const Tavrin::Gameplay::EventArgs&) { throw std::runtime_error("broken listener"); });
+    engine::ScopedConnection last =
+        bus.OnEventTriggered.Subscribe([&](const std::string& code, const Tavrin::Gameplay::EventArgs& args)
+                                       { heard.push_back("last " + code + std::to_string(args.size())); });
+    engine::LogCapture log;
+    EXPECT_NO_THROW(bus.OnEventTriggered.Raise("nuke", {std::string("a"), 2}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"first nuke", "last nuke2"}));
+    EXPECT_TRUE(log.Contains("broken listener"));
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 1);
 }
