@@ -1,0 +1,47 @@
+// The country choice in the window: the list paged with the flags, the globe turned to a pick, and the
+// top panel once the country is approved. GLOBKINS_UPDATE_REFERENCES=1 writes the references anew.
+#include "app/Game.h"
+#include "engine/sdl/tests/ScreenshotCompare.h"
+#include "engine/testing/TestEngine.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace
+{
+const std::string DATA = GLOBKINS_TEST_DATA_DIR;
+
+struct Shot
+{
+    const char* Script;
+    int Frames;
+    const char* Reference;
+};
+
+class RenderPlayerCountry : public ::testing::TestWithParam<Shot>
+{
+};
+} // namespace
+
+TEST_P(RenderPlayerCountry, MatchesTheReference)
+{
+    const Shot& s = GetParam();
+    engine::testing::TempDir data;
+    const std::string shot = (data.Path() / "shot.png").string();
+    app::Options o;
+    o.DataDir = data.Path().string();
+    o.Frames = s.Frames;
+    o.Seed = 1;
+    o.ScriptFile = DATA + "/PlayerCountry/" + s.Script;
+    o.ScreenshotFile = shot;
+    ASSERT_EQ(app::RunGame(o), 0);
+    if (!std::filesystem::exists(shot)) GTEST_SKIP() << "no window";
+    engine::sdl::testing::ExpectMatchesReference(shot, DATA + "/PlayerCountry/" + s.Reference, 540, 960);
+}
+
+// The second page of the list; Argentina picked (the globe flies to its capital); Argentina approved.
+INSTANTIATE_TEST_SUITE_P(Render, RenderPlayerCountry,
+                         ::testing::Values(Shot{"page.json", 90, "page-2.png"},
+                                           Shot{"pick.json", 300, "pick.png"},
+                                           Shot{"approve.json", 360, "approved.png"}),
+                         [](const auto& info) { return std::string(info.param.Script).substr(0, 4); });
