@@ -43,7 +43,7 @@ TEST(GlobalEventStatisticsTest, FindsTheBusInAHostInitialisedLater)
     w.Add<GlobalEventStatistics>(w.AddHost("Statistics"));
     auto* bus = w.Add<FakeBus>(w.AddHost("Gameplay"));
     w.Start();
-    bus->OnEventTriggered.Raise(std::string("nuke"), std::vector<engine::Value>{});
+    bus->OnEventTriggered.Raise(std::string("nuke"));
     EXPECT_EQ(GlobalEventStatistics::CountOf("nuke"), 1);
 }
 
