@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace
 {
@@ -17,6 +18,11 @@ struct Shot
     int Frames;
     const char* Reference;
 };
+
+void PrintTo(const Shot& s, std::ostream* os)
+{
+    *os << s.Script;
+}
 
 class RenderPlayerCountry : public ::testing::TestWithParam<Shot>
 {
