@@ -13,6 +13,12 @@
 namespace
 {
 const std::string SCRIPTS = std::string(GLOBKINS_TEST_DATA_DIR) + "/PlayerCountry/";
+// Ten minutes of play; a minute under the sanitizers, where a frame costs ten times as much.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double PLAY_SECONDS = 60;
+#else
+constexpr double PLAY_SECONDS = 600;
+#endif
 
 float SoftIn(engine::SaveFile& save)
 {
@@ -50,7 +56,7 @@ TEST(ScenarioPlayerCountry, AChosenCountryEarnsAndComesBackAtTheNextStart)
     o.Headless = true;
     o.DataDir = data.Path().string();
     o.Seed = 3;
-    o.Seconds = 600;
+    o.Seconds = PLAY_SECONDS;
     o.ScriptFile = SCRIPTS + "choose.json";
     {
         engine::LogCapture log;
@@ -63,7 +69,7 @@ TEST(ScenarioPlayerCountry, AChosenCountryEarnsAndComesBackAtTheNextStart)
     ASSERT_EQ(save->Get("Slot0_Player")->Find("CountryKey")->AsString(), "ALB");
     EXPECT_EQ(save->Get("Slot0_PlayerStartRegions")->AsInt(), 1);
     EXPECT_EQ(save->Get("Slot0_StartPlayerCountryName")->AsString(), "Albania");
-    // The approval takes every building and army to level 0: ten minutes earn nothing.
+    // The approval takes every building and army to level 0: the minutes played earn nothing.
     EXPECT_EQ(SoftIn(*save), 0.f);
 
     // What the upgrade menu does in play: the capital's city to level 1, two infantry and an aviation.
