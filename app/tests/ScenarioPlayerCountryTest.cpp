@@ -13,11 +13,14 @@
 namespace
 {
 const std::string SCRIPTS = std::string(GLOBKINS_TEST_DATA_DIR) + "/PlayerCountry/";
-// Ten minutes of play; a minute under the sanitizers, where a frame costs ten times as much.
+// Ten minutes of play, then a minute; twenty seconds each under the sanitizers, where a frame of the
+// main scene costs some fifty times as much.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double PLAY_SECONDS = 60;
+constexpr double PLAY_SECONDS = 20;
+constexpr int SECOND_RUN_SECONDS = 20;
 #else
 constexpr double PLAY_SECONDS = 600;
+constexpr int SECOND_RUN_SECONDS = 60;
 #endif
 
 float SoftIn(engine::SaveFile& save)
@@ -92,7 +95,7 @@ TEST(ScenarioPlayerCountry, AChosenCountryEarnsAndComesBackAtTheNextStart)
     ASSERT_FALSE(capital.empty()) << "no record of the player's capital";
     save.reset();
 
-    o.Seconds = 60;
+    o.Seconds = SECOND_RUN_SECONDS;
     o.ScriptFile = SCRIPTS + "restored.json";
     engine::LogCapture log;
     ASSERT_EQ(app::RunGame(o), 0) << "the second run's script failed";
@@ -101,7 +104,7 @@ TEST(ScenarioPlayerCountry, AChosenCountryEarnsAndComesBackAtTheNextStart)
     save->Reload();
     // One soft a second from the city at level 1 ("incomemult" is 1 at the start), from the first frame
     // of play; the launch scene's frames come first.
-    const int most = TicksIn(60 * 60);
+    const int most = TicksIn(SECOND_RUN_SECONDS * 60);
     const float soft = SoftIn(*save);
     EXPECT_LE(soft, float(most));
     EXPECT_GE(soft, float(most - 2));
