@@ -2,6 +2,7 @@
 // Clear saves. Only the panel's window is compared, so the globe behind it may change its look.
 // GLOBKINS_UPDATE_REFERENCES=1 writes the reference anew.
 #include "app/tests/GameShot.h"
+#include "app/tests/PlayerSave.h"
 #include "engine/sdl/tests/ScreenshotCompare.h"
 #include "engine/testing/TestEngine.h"
 
@@ -14,6 +15,8 @@ TEST(RenderPanels, TheSettingsPanelShowsItsIconsAndThePrivacyButton)
     const std::string data = GLOBKINS_TEST_DATA_DIR;
     engine::testing::TempDir dir;
     apptest::AcceptTerms(dir.Path());
+    // In play: the side menus are hidden while a country is being chosen.
+    apptest::SavePlayerCountry(dir.Path());
     int status = -1;
     const std::string shot = apptest::RunForShot(dir.Path(), data + "/OpenSettings.json", 75, status);
     ASSERT_EQ(status, 0);

@@ -1,6 +1,6 @@
 // The country choice in the window: the list paged with the flags, the globe turned to a pick, and the
 // top panel once the country is approved. GLOBKINS_UPDATE_REFERENCES=1 writes the references anew.
-#include "app/Game.h"
+#include "app/tests/GameShot.h"
 #include "engine/sdl/tests/ScreenshotCompare.h"
 #include "engine/testing/TestEngine.h"
 
@@ -33,15 +33,11 @@ TEST_P(RenderPlayerCountry, MatchesTheReference)
 {
     const Shot& s = GetParam();
     engine::testing::TempDir data;
-    const std::string shot = (data.Path() / "shot.png").string();
-    app::Options o;
-    o.DataDir = data.Path().string();
-    o.Frames = s.Frames;
-    o.Seed = 1;
-    o.ScriptFile = DATA + "/PlayerCountry/" + s.Script;
-    o.ScreenshotFile = shot;
-    ASSERT_EQ(app::RunGame(o), 0);
-    if (!std::filesystem::exists(shot)) GTEST_SKIP() << "no window";
+    int status = -1;
+    const std::string shot =
+        apptest::RunForShot(data.Path(), DATA + "/PlayerCountry/" + s.Script, s.Frames, status);
+    ASSERT_EQ(status, 0);
+    if (shot.empty()) GTEST_SKIP() << "no window";
     engine::sdl::testing::ExpectMatchesReference(shot, DATA + "/PlayerCountry/" + s.Reference, 540, 960);
 }
 

@@ -1,6 +1,7 @@
 // The main scene's camera as a player meets it: the zoom buttons, the wheel and pinch, a slow drag,
 // and keys typed into the country-name field.
 #include "app/Game.h"
+#include "app/tests/PlayerSave.h"
 #include "engine/Input.h"
 #include "engine/InputScript.h"
 #include "engine/testing/TestEngine.h"
@@ -30,6 +31,8 @@ struct ScenarioCameraInput : ::testing::Test
     ScenarioCameraInput()
     {
         E->SetBuildScenes(app::ReadBuildScenes(E->GetAssets()));
+        // In play: while a country is being chosen the zoom buttons are hidden and the camera follows picks.
+        apptest::SavePlayerCountry(E.Data.Path());
         E->LoadScene("Main");
         E.Frames(2);
         Rig = Need("CameraRig").GetComponent<CameraController>();
@@ -184,6 +187,8 @@ TEST_F(ScenarioCameraInput, KeysTypedIntoTheNameFieldGoToTheFieldOnly)
     const glm::vec2 angle = Movement->CurrentAngle();
     const float zoom = Movement->TargetZoom();
     const bool ortho = Rig->Camera().Orthographic;
+    // The field holds the player country's name; typing goes on after it.
+    const std::string name = field->GetText();
 
     const KeyCode keys[] = {KeyCode::W,         KeyCode::A,          KeyCode::S,       KeyCode::D,
                             KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow, KeyCode::DownArrow,
@@ -198,7 +203,7 @@ TEST_F(ScenarioCameraInput, KeysTypedIntoTheNameFieldGoToTheFieldOnly)
         E.Frames(1);
     }
     E.Seconds(0.5);
-    EXPECT_EQ(field->GetText(), "wasdv");
+    EXPECT_EQ(field->GetText(), name + "wasdv");
     EXPECT_FLOAT_EQ(Movement->CurrentAngle().x, angle.x);
     EXPECT_FLOAT_EQ(Movement->CurrentAngle().y, angle.y);
     EXPECT_FLOAT_EQ(Movement->TargetZoom(), zoom);

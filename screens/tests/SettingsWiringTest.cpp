@@ -106,6 +106,10 @@ TEST_F(ScenarioSettings, AfterClearSavesTheReloadedSceneOwnsItsSoundAndSettingsS
     Tap("MainContainer/SettingsPanel/Window/ClearSavesButton");
     Tap("MainContainer/ConfirmationPanel/Window/YesButton");
     E.Seconds(1.5);
+    // A cleared game starts with the country choice: pick the first country and approve it.
+    Tap("MainContainer/SelectCountryPanel/Content/CountryRow");
+    Tap("MainContainer/SelectCountryPanel/Approve");
+    E.Seconds(1.5);
 
     // The reload keeps the music manager alone; the scene's own sound system is the live one.
     std::vector<AudioSystem*> systems = E->FindObjectsOfType<AudioSystem>(true);
