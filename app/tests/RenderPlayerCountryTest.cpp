@@ -33,6 +33,7 @@ TEST_P(RenderPlayerCountry, MatchesTheReference)
 {
     const Shot& s = GetParam();
     engine::testing::TempDir data;
+    apptest::AcceptTerms(data.Path());
     int status = -1;
     const std::string shot =
         apptest::RunForShot(data.Path(), DATA + "/PlayerCountry/" + s.Script, s.Frames, status);
