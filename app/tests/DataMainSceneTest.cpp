@@ -79,7 +79,7 @@ TEST(DataMainSceneTest, SystemsStartInOrderAndThePlanetLoads)
                   "MeshImporterComponent", "PlanetChunkSystem", "CountryHandler", "PlanetSaveSubject",
                   "CountryBorderPainter", "BorderMaterialController", "SettingMaterialHandler",
                   "OutlineHandler", "OutlineView", "GlobkinHandler", "GlobkinView", "GlobkinAttributeHandler",
-                  "BuildingsHandler", "BuildingsView", "RebellionVisual", "CountryView",
+                  "BuildingsHandler", "BuildingsView", "RebellionVisual", "BattleVisual", "CountryView",
                   "PlanetCameraController", "CapitalDisplayer"}));
     EXPECT_GT(planet->Countries.size(), 150u);
     EXPECT_GT(planet->Regions.size(), 500u);
@@ -107,9 +107,9 @@ TEST(DataMainSceneTest, AReloadLeavesOneRebellionListenerAndTheEffectStandsOnThe
     RebellionEvents::OnRebellionStarted().Raise(first.get());
     e->LoadScene("Main");
     e.Frames(2);
-    // The planet's effect and the gameplay event bus.
-    EXPECT_EQ(RebellionEvents::OnRebellionStarted().ListenerCount(), before + 2);
-    EXPECT_EQ(RebellionEvents::OnRebellionStopped().ListenerCount(), before + 1);
+    // The planet's effect, the gameplay event bus and the attack menu's driver.
+    EXPECT_EQ(RebellionEvents::OnRebellionStarted().ListenerCount(), before + 3);
+    EXPECT_EQ(RebellionEvents::OnRebellionStopped().ListenerCount(), before + 2);
 
     auto second = rebelOnPlanet();
     RebellionEvents::OnRebellionStarted().Raise(second.get());

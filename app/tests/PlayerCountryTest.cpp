@@ -77,14 +77,8 @@ struct PlayerScene : ::testing::Test
     // A new engine on the same data folder, after a normal quit.
     void Restart()
     {
-        E->Shutdown();
-        engine::EngineOptions o;
-        o.AssetsRoot = E->GetAssets().Root();
-        o.DataDir = E.Data.Path();
-        o.Clock = E.Clock;
         _listen.Disconnect();
-        E.Instance.reset();
-        E.Instance = std::make_unique<engine::Engine>(o);
+        apptest::RestartEngine(E);
         Load();
     }
     ICountry* Country(const std::string& key) const { return Registry->GetCountry(key); }

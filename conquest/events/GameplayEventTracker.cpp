@@ -1,6 +1,7 @@
 #include "conquest/events/GameplayEventTracker.h"
 
 #include "conquest/player/PlayerCountryHandler.h"
+#include "world/battles/BattleVisual.h"
 #include "world/model/GameplayContracts.h"
 #include "world/model/Rebel.h"
 #include "world/planet/CountryHandler.h"
@@ -36,6 +37,10 @@ void GameplayEventTracker::Initialize(EntitySystem* entitySystem)
             [this](Region* ar, Region* dr, Country* ac, Country* dc)
             { RegionTerritoryChangeRequest(ar, dr, ac, dc); });
     }
+    Planet::BattleVisual* battles = nullptr;
+    if (planet && planet->TryGetEntityComponent(battles))
+        _connections +=
+            battles->OnBattleVisualCompleted.Subscribe([this] { Raise("player_fight_cutscene_end"); });
     InspectionSystemBase* inspections = nullptr;
     if (entitySystem->TryGetEntityComponent(inspections, true))
         _connections += inspections->OnRegionInspected.Subscribe(

@@ -53,7 +53,7 @@ void CameraAnimationComponent::StopAll()
 void CameraAnimationComponent::ShowPoint(glm::vec3 point, float zoom, std::function<void()> callback)
 {
     _cameraMovement->ResetMovement();
-    _animationCoroutine->StartNew(Flight(point, std::move(callback)), true);
+    _flight = _animationCoroutine->StartNew(Flight(point, std::move(callback)), true);
     if (zoom >= 0) _animationCoroutine->StartNew(ZoomTo(zoom, {}, _speedZooming), false);
 }
 

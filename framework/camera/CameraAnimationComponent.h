@@ -20,6 +20,8 @@ public:
     void SetOffset(glm::vec2 angleOffset) { _angleOffset = angleOffset; }
     void ResetOffset() { _angleOffset = _startAngleOffset; }
     void StopAll();
+    // A flight started by ShowPoint is still on its way (not arrived, not cut short).
+    bool Flying() const { return engine::IsRunning(_flight); }
 
 private:
     engine::Routine Flight(glm::vec3 point, std::function<void()> callback);
@@ -32,6 +34,7 @@ private:
     CameraMovementComponent* _cameraMovement = nullptr;
     glm::vec2 _startAngleOffset{0.f};
     engine::Ref<ObjectCoroutine> _animationCoroutine;
+    engine::RoutineHandle _flight;
     engine::ConnectionBag _connections;
 };
 

@@ -62,6 +62,17 @@ void BuildingsView::SetEnabled(bool enabled)
     SetActive(_lastState, _viewLodLevels);
 }
 
+void BuildingsView::RefreshRegionBuildings(const std::string& regionKey)
+{
+    if (!_buildings) return;
+    auto entry = _buildings->find(regionKey);
+    if (entry == _buildings->end()) return;
+    const bool shown = _enabled && _lastState && LODLevel::Contains(_viewLodLevels, _lastState);
+    for (auto& data : entry->second)
+        if (SphereObject* model = data.Object.Get())
+            model->Owner().SetActive(shown && data.Building->Level() > 0);
+}
+
 void BuildingsView::SetActiveRegionBuidlings(const std::string& regionKey, bool active)
 {
     if (!_buildings) return;

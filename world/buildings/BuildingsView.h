@@ -25,6 +25,8 @@ public:
     void SetEnabled(bool enabled);
     // Whatever the levels; the next re-evaluation applies the normal rule again.
     void SetActiveRegionBuidlings(const std::string& regionKey, bool active);
+    // The normal rule again for one region: only built levels show, in the view's zoom bands.
+    void RefreshRegionBuildings(const std::string& regionKey);
 
     // Scene data.
     bool _enabled = true;

@@ -35,10 +35,15 @@ public:
 };
 } // namespace Tavrin::Gameplay::Controllers
 
+namespace Tavrin::Gameplay::Controllers
+{
+class RebellionHandler;
+}
+
 namespace Tavrin::Gameplay::Rebellion
 {
 class Rebel;
-class RebellionHandler;
+using Controllers::RebellionHandler;
 
 // Static events of the rebellion handler.
 struct RebellionEvents
