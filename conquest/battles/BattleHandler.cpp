@@ -1,5 +1,6 @@
 #include "conquest/battles/BattleHandler.h"
 
+#include "conquest/events/EventManager.h"
 #include "engine/Fields.h"
 #include "framework/runtime/SystemHandler.h"
 #include "world/model/PlayerCountryContract.h"
@@ -61,6 +62,8 @@ Countries::Conquer::BattleResult BattleHandler::StartBattle(Region* attackerRegi
     if (_playerCountry && attackerCountry == _playerCountry && result.WinnerCountry == _playerCountry)
         defenderRegion->SetExplored(true);
     countryHandler->ApplyRegionChanges(result);
+    EventSystem::EventManager::RaiseEvent(
+        EventSystem::EventData(this, EventSystem::EventType::Battle, {{"battleResult", result}}));
     return result;
 }
 } // namespace Tavrin::Gameplay::Controllers

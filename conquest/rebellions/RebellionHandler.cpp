@@ -1,5 +1,6 @@
 #include "conquest/rebellions/RebellionHandler.h"
 
+#include "conquest/events/EventManager.h"
 #include "conquest/player/PlayerCountryHandler.h"
 #include "engine/Engine.h"
 #include "engine/Fields.h"
@@ -134,6 +135,8 @@ void RebellionHandler::StartRebellion(Country* country, Region* region, int star
     raw->SetArmyKey(RandomArmyKey(*region));
     if (raw->ArmyKey()) Animate(*raw->ArmyKey());
     RebellionEvents::OnRebellionStarted().Raise(raw);
+    EventSystem::EventManager::RaiseEvent(
+        EventSystem::EventData(this, EventSystem::EventType::Rebellion, {{"rebel", raw}}));
 }
 
 void RebellionHandler::Tick()
