@@ -317,7 +317,7 @@ TEST_F(SaveFileTest, ALoadedValueIsNeverTooDeepToSetAgain)
 {
     auto nested = [](int depth)
     {
-        return R"({"format":"globkins-save","version":1,"entries":{"d":)" +
+        return R"({"format":")" + std::string(SaveFile::FormatName) + R"(","version":1,"entries":{"d":)" +
                std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']') + "}}";
     };
     auto save = Save();
