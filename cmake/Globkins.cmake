@@ -9,7 +9,15 @@ function(globkins_warnings target)
   endif()
 endfunction()
 
-if(GLOBKINS_SANITIZE)
+if(GLOBKINS_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "GLOBKINS_FUZZ needs clang (the fuzz preset sets clang++-16)")
+  endif()
+  # Every library gets the coverage hooks and the sanitizers; the targets link libFuzzer itself.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(GLOBKINS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
@@ -38,6 +46,9 @@ endfunction()
 # One GoogleTest binary per library. CTest sees it as several entries split by
 # suite prefix: Render* -> render, Data* -> data, Scenario* -> scenario, the rest -> unit.
 function(globkins_tests lib)
+  if(GLOBKINS_FUZZ)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)

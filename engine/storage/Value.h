@@ -7,6 +7,8 @@
 // number. Dates are strings in the round-trip "o" form (engine::DateTime formats and parses
 // them); records are maps of their field names.
 
+#include "engine/storage/DateTime.h"
+
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -20,8 +22,6 @@
 
 namespace engine
 {
-
-class DateTime;
 
 // Thrown when a Value is read as a type it does not hold (AsInt on a string, ...).
 class ValueTypeError : public std::logic_error
