@@ -224,24 +224,74 @@ void Engine::LoadSceneNow(const std::string& name)
     std::vector<GameObject*> roots;
     if (j.contains("objects"))
         for (auto& oj : j["objects"])
-            roots.push_back(BuildObject(oj, nullptr, _activeScene.get(), ctx, ""));
+            roots.push_back(BuildRoot(oj, nullptr, _activeScene.get(), ctx));
     ctx.Resolve();
     for (GameObject* r : roots)
         if (r->IsAlive()) ActivateHooks(*r);
     OnSceneLoaded.Raise(name);
 }
 
+namespace
+{
+// A template file is its root object, or a scene-like {"objects": [root, ...]}.
+const nlohmann::json& TemplateRoot(const nlohmann::json& t, const std::string& path,
+                                   const std::string& source)
+{
+    if (!t.contains("objects")) return t;
+    const nlohmann::json& objects = t["objects"];
+    if (!objects.is_array() || objects.empty())
+        throw AssetError("Template " + path + " has \"objects\" but no object in them, in " + source);
+    return objects[0];
+}
+} // namespace
+
+GameObject* Engine::BuildRoot(const nlohmann::json& j, GameObject* parent, Scene* scene, LoadContext& ctx)
+{
+    try
+    {
+        return BuildObject(j, parent, scene, ctx, "");
+    }
+    catch (const nlohmann::json::exception& e)
+    {
+        throw AssetError(std::string(e.what()) + " in " + ctx.Source);
+    }
+    catch (const FieldError& e)
+    {
+        throw AssetError(std::string(e.what()) + " in " + ctx.Source);
+    }
+}
+
 GameObject* Engine::BuildObject(const nlohmann::json& j, GameObject* parent, Scene* scene, LoadContext& ctx,
                                 const std::string& path)
 {
     if (!j.is_object()) throw AssetError("Object entry is not an object in " + ctx.Source);
+    if (ctx.Depth >= MAX_OBJECT_DEPTH)
+        throw AssetError("Objects are nested more than " + std::to_string(MAX_OBJECT_DEPTH) + " deep in " +
+                         ctx.Source);
+    // Undone on every way out, so a caught failure leaves the context as it was.
+    struct Nesting
+    {
+        LoadContext& Ctx;
+        bool Template = false;
+        explicit Nesting(LoadContext& c) : Ctx(c) { ++Ctx.Depth; }
+        ~Nesting()
+        {
+            --Ctx.Depth;
+            if (Template) Ctx.Templates.pop_back();
+        }
+    } nesting(ctx);
     const nlohmann::json* data = &j;
     nlohmann::json merged;
     if (j.contains("prefab"))
     {
         // a template instance: the template's root with this entry's overrides
-        const nlohmann::json& t = _assets.LoadJson(j["prefab"].get<std::string>());
-        merged = t.contains("objects") ? t["objects"].at(0) : t;
+        const std::string templatePath = j["prefab"].get<std::string>();
+        if (std::find(ctx.Templates.begin(), ctx.Templates.end(), templatePath) != ctx.Templates.end())
+            throw AssetError("Template " + templatePath + " contains itself in " + ctx.Source);
+        ctx.Templates.push_back(templatePath);
+        nesting.Template = true;
+        const nlohmann::json& t = _assets.LoadJson(templatePath);
+        merged = TemplateRoot(t, templatePath, ctx.Source);
         for (auto it = j.begin(); it != j.end(); ++it)
             if (it.key() != "prefab" && it.key() != "components" && it.key() != "children")
                 merged[it.key()] = it.value();
@@ -257,7 +307,7 @@ GameObject* Engine::BuildObject(const nlohmann::json& j, GameObject* parent, Sce
     auto obj = std::make_unique<GameObject>(o.value("name", std::string("GameObject")));
     GameObject* raw = obj.get();
     raw->_activeSelf = o.value("active", true);
-    raw->_layer = o.value("layer", 0);
+    if (o.contains("layer")) raw->_layer = NumberAs<int>(o["layer"]);
     raw->_tag = o.value("tag", std::string());
     raw->_source = std::make_shared<const nlohmann::json>(o);
     FieldReader tr(o, &ctx);
@@ -278,7 +328,7 @@ GameObject* Engine::BuildObject(const nlohmann::json& j, GameObject* parent, Sce
     if (o.contains("scale"))
     {
         if (o["scale"].is_number())
-            scale = glm::vec3(o["scale"].get<float>());
+            scale = glm::vec3(NumberAs<float>(o["scale"]));
         else
             tr.Read(o["scale"], scale);
     }
@@ -356,8 +406,8 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent)
 
 GameObject* Engine::Instantiate(const std::string& templatePath, GameObject* parent)
 {
-    const nlohmann::json& t = _assets.LoadJson(templatePath);
-    return InstantiateJson(t.contains("objects") ? t["objects"].at(0) : t, parent, templatePath);
+    return InstantiateJson(TemplateRoot(_assets.LoadJson(templatePath), templatePath, templatePath), parent,
+                           templatePath);
 }
 
 GameObject* Engine::InstantiateJson(const nlohmann::json& objectJson, GameObject* parent,
@@ -368,7 +418,7 @@ GameObject* Engine::InstantiateJson(const nlohmann::json& objectJson, GameObject
     ctx.Source = source;
     ctx.AssetStore = &_assets;
     Scene* scene = parent ? parent->_scene : _activeScene.get();
-    GameObject* root = BuildObject(objectJson, parent, scene, ctx, "");
+    GameObject* root = BuildRoot(objectJson, parent, scene, ctx);
     ctx.Root = root;
     ctx.Resolve();
     if (root->ActiveInHierarchy()) ActivateHooks(*root);

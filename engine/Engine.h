@@ -118,6 +118,10 @@ public:
     Scene& PersistentScene() { return *_persistent; }
 
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // A scene or template whose data cannot be built is an AssetError naming it (objects nested more
+    // than MAX_OBJECT_DEPTH deep or a template that contains itself too); what was built before the
+    // fault stays in the scene, inactive.
+    static constexpr int MAX_OBJECT_DEPTH = 128;
     // Instantiates a template (a ".prefab.json" asset) under the parent, or as a root of the active scene.
     GameObject* Instantiate(const std::string& templatePath, GameObject* parent = nullptr);
     GameObject* InstantiateJson(const nlohmann::json& objectJson, GameObject* parent,
@@ -213,6 +217,8 @@ private:
     const std::string& BuildSceneName(int buildIndex) const;
     // A scene load step at the end of a frame: a failure is logged and reported, not thrown.
     bool LoadFromFrameEnd(const std::string& name, const std::function<void()>& step);
+    // A root object and its tree; anything wrong in the data is an AssetError naming its source.
+    GameObject* BuildRoot(const nlohmann::json& j, GameObject* parent, Scene* scene, LoadContext& ctx);
     GameObject* BuildObject(const nlohmann::json& j, GameObject* parent, Scene* scene, LoadContext& ctx,
                             const std::string& path);
     void DestroyNow(GameObject* object);

@@ -17,7 +17,9 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -37,6 +39,9 @@ struct LoadContext
     std::unordered_map<std::string, GameObject*> Ids;
     std::vector<std::function<void()>> Fixups;
     GameObject* Root = nullptr;
+    // The templates being expanded, outermost first, and how deep the object being built is.
+    std::vector<std::string> Templates;
+    int Depth = 0;
     void Resolve();
     GameObject* FindObject(const std::string& id) const;
 };
@@ -46,6 +51,27 @@ class FieldError : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A JSON number as T. The JSON library converts a fraction to a narrower type unchecked, which is
+// undefined beyond T's range (1e300 as an int); such a number is a FieldError instead.
+template <class T> T NumberAs(const nlohmann::json& j)
+{
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+    {
+        if (j.is_number_float())
+        {
+            const double d = j.get<double>();
+            bool fits;
+            if constexpr (std::is_floating_point_v<T>)
+                fits = std::fabs(d) <= double(std::numeric_limits<T>::max());
+            else // truncated toward zero, so anything short of the next whole number past the ends fits
+                fits = d > double(std::numeric_limits<T>::min()) - 1.0 &&
+                       d < double(std::numeric_limits<T>::max()) + 1.0;
+            if (!fits) throw FieldError("the number " + j.dump() + " is out of range");
+        }
+    }
+    return j.get<T>();
+}
 
 template <class T> struct IsRef : std::false_type
 {
@@ -92,11 +118,9 @@ public:
 
     template <class T> void Field(const char* name, T& out) const
     {
-        if (!_json.is_object())
-            return;
+        if (!_json.is_object()) return;
         auto it = _json.find(name);
-        if (it == _json.end())
-            return;
+        if (it == _json.end()) return;
         try
         {
             Read(*it, out);
@@ -107,20 +131,24 @@ public:
         }
         catch (const std::exception& e)
         {
-            throw FieldError("Field " + std::string(name) + (_context ? " in " + _context->Source : "") + ": " +
-                             e.what());
+            throw FieldError("Field " + std::string(name) + (_context ? " in " + _context->Source : "") +
+                             ": " + e.what());
         }
     }
 
     template <class T> void Read(const nlohmann::json& j, T& out) const
     {
-        if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_same_v<T, std::string>)
+        if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::string>)
         {
             out = j.get<T>();
         }
+        else if constexpr (std::is_arithmetic_v<T>)
+        {
+            out = NumberAs<T>(j);
+        }
         else if constexpr (std::is_enum_v<T>)
         {
-            out = static_cast<T>(j.get<long long>());
+            out = static_cast<T>(NumberAs<long long>(j));
         }
         else if constexpr (std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
                            std::is_same_v<T, glm::vec4>)
@@ -163,10 +191,8 @@ public:
         else if constexpr (IsVector<T>::value)
         {
             out.clear();
-            if (j.is_null())
-                return;
-            if (!j.is_array())
-                throw FieldError("expected a list");
+            if (j.is_null()) return;
+            if (!j.is_array()) throw FieldError("expected a list");
             out.resize(j.size());
             for (size_t i = 0; i < j.size(); ++i)
                 Read(j[i], out[i]);
@@ -174,8 +200,7 @@ public:
         else if constexpr (IsStringMap<T>::value)
         {
             out.clear();
-            if (j.is_null())
-                return;
+            if (j.is_null()) return;
             for (auto it = j.begin(); it != j.end(); ++it)
                 Read(it.value(), out[it.key()]);
         }
@@ -183,21 +208,18 @@ public:
         {
             using E = typename T::element_type;
             out.reset();
-            if (j.is_null())
-                return;
+            if (j.is_null()) return;
             out = CreateOwned<E>(j);
         }
         else if constexpr (IsShared<T>::value)
         {
             using E = typename T::element_type;
             out.reset();
-            if (j.is_null())
-                return;
+            if (j.is_null()) return;
             if constexpr (std::is_base_of_v<DataAsset, E>)
             {
                 std::string path = j.is_string() ? j.get<std::string>() : j.at("asset").get<std::string>();
-                if (!_context || !_context->AssetStore)
-                    throw FieldError("no asset store to load " + path);
+                if (!_context || !_context->AssetStore) throw FieldError("no asset store to load " + path);
                 out = _context->AssetStore->Load<E>(path);
             }
             else
@@ -223,13 +245,12 @@ private:
         if (j.is_array())
         {
             for (int i = 0; i < n && i < int(j.size()); ++i)
-                v[i] = j[size_t(i)].get<float>();
+                v[i] = NumberAs<float>(j[size_t(i)]);
         }
         else if (j.is_object())
         {
             for (int i = 0; i < n; ++i)
-                if (j.contains(names[i]))
-                    v[i] = j[names[i]].get<float>();
+                if (j.contains(names[i])) v[i] = NumberAs<float>(j[names[i]]);
         }
         else
             throw FieldError("expected a vector");
@@ -245,8 +266,7 @@ private:
         else
             throw FieldError("an owned object needs a \"type\"");
         E* typed = dynamic_cast<E*>(made.get());
-        if (!typed)
-            throw FieldError("type " + made->Type().FullName + " does not fit this field");
+        if (!typed) throw FieldError("type " + made->Type().FullName + " does not fit this field");
         FieldReader nested(j, _context);
         made->BindFields(nested);
         made.release();
@@ -256,30 +276,30 @@ private:
     template <class T> void ReadRef(const nlohmann::json& j, Ref<T>& out) const
     {
         out.Reset();
-        if (j.is_null())
-            return;
+        if (j.is_null()) return;
         std::string id = j.is_string() ? j.get<std::string>() : j.at("ref").get<std::string>();
-        if (!_context)
-            throw FieldError("references need a scene");
+        if (!_context) throw FieldError("references need a scene");
         LoadContext* ctx = _context;
         Ref<T>* target = &out;
-        ctx->Fixups.push_back([ctx, target, id] {
-            GameObject* o = ctx->FindObject(id);
-            if (!o)
+        ctx->Fixups.push_back(
+            [ctx, target, id]
             {
-                Log::Error("Unresolved reference '" + id + "' in " + ctx->Source);
-                return;
-            }
-            if constexpr (std::is_same_v<T, GameObject>)
-                target->Reset(o);
-            else
-            {
-                T* c = o->GetComponent<T>();
-                if (!c)
-                    Log::Error("Object '" + id + "' has no component for a reference in " + ctx->Source);
-                target->Reset(c);
-            }
-        });
+                GameObject* o = ctx->FindObject(id);
+                if (!o)
+                {
+                    Log::Error("Unresolved reference '" + id + "' in " + ctx->Source);
+                    return;
+                }
+                if constexpr (std::is_same_v<T, GameObject>)
+                    target->Reset(o);
+                else
+                {
+                    T* c = o->GetComponent<T>();
+                    if (!c)
+                        Log::Error("Object '" + id + "' has no component for a reference in " + ctx->Source);
+                    target->Reset(c);
+                }
+            });
     }
 
     const nlohmann::json& _json;

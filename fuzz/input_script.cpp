@@ -1,8 +1,8 @@
 // The --script input scripts, expectations included: InputScript::Load over a file, then the
 // script drives a headless engine for a few frames with its expectations checked by the app's
 // checker, as the game's runner does. Contract: a refusal is the documented error naming the
-// file; an accepted script has a finite duration and plays without fault; checking an
-// expectation never throws.
+// file (a ScriptError); an accepted script has a finite duration and plays without fault; every
+// expectation it holds passed the parse-time check, and checking one never throws.
 #include "app/ScriptExpectations.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
@@ -11,11 +11,6 @@
 #include "fuzz/FuzzSupport.h"
 
 #include <cmath>
-
-namespace
-{
-using ScriptRefusal = std::runtime_error;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -27,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::InputScript script;
     try
     {
-        script = engine::InputScript::Load(file);
+        script = engine::InputScript::Load(file, app::ValidateExpectation);
     }
-    catch (const ScriptRefusal& e)
+    catch (const engine::ScriptError& e)
     {
         FUZZ_REQUIRE(std::string(e.what()).find(file) != std::string::npos,
                      "the error does not name the file: " + std::string(e.what()));
@@ -48,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto expect = played.OnExpect.Subscribe(
         [&](const nlohmann::json& body)
         {
+            FUZZ_REQUIRE(app::ValidateExpectation(body).empty(),
+                         "an expectation the parser refuses was kept");
             try
             {
                 app::CheckExpectation(engine, body);

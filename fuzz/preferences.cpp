@@ -1,8 +1,8 @@
 // The preference store's file: Preferences::Parse over the whole text, then the store itself
 // over the same bytes on disk. Contract: a refusal is a SaveFormatError naming the file (or the
-// documented SaveIoError for a newer version); accepted entries are what the store's setters
-// could have written, and Serialize gives text that parses to the same entries. The store never
-// throws at start: a broken file is set aside and the store starts empty.
+// documented SaveVersionError for a newer version); accepted entries are what the store's setters
+// could have written, Serialize gives text that parses to the same entries, and the store reads
+// the file to the same entries without a complaint.
 #include "engine/storage/Preferences.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/SaveErrors.h"
@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = fuzz::Text(data, size);
     const std::filesystem::path path = "/fuzz/preferences.json";
     engine::Preferences::Entries entries;
-    bool accepted = true;
     try
     {
         entries = engine::Preferences::Parse(text, path);
@@ -23,9 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     catch (const engine::SaveError& e)
     {
         FUZZ_REQUIRE(e.Path() == path, "the error does not name the file: " + std::string(e.what()));
-        accepted = false;
+        FUZZ_REQUIRE(dynamic_cast<const engine::SaveFormatError*>(&e) ||
+                         dynamic_cast<const engine::SaveVersionError*>(&e),
+                     "a refusal of another kind: " + std::string(e.what()));
+        return 0;
     }
-    if (accepted)
     {
         for (const auto& [key, entry] : entries)
         {
@@ -48,19 +49,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(again == entries, "the entries changed through a write and a read:\n" + written);
     }
 
-    // The store over the file: it starts (empty when the file is refused) and never throws.
+    // The store over the same file starts with the same entries. (Refused files go through the
+    // store's recovery, which copies and syncs files: the storage tests cover it, here it would
+    // slow every input down.)
     const auto folder = fuzz::ScratchFolder() / "preferences";
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
     const auto file = engine::Preferences::PathIn(folder);
     fuzz::WriteFile(file, text);
-    std::string logged;
     try
     {
-        engine::Preferences store(file, [&](const std::string& m) { logged += m; });
+        engine::Preferences store(file, [](const std::string& m)
+                                  { fuzz::Fail(__FILE__, __LINE__, "logged: " + m); });
         for (const auto& [key, entry] : entries)
-            FUZZ_REQUIRE(!accepted || store.HasKey(key), "an accepted entry is missing from the store");
-        if (!accepted) FUZZ_REQUIRE(!logged.empty(), "a refused file was not logged");
+        {
+            FUZZ_REQUIRE(store.HasKey(key), "an accepted entry is missing from the store");
+            if (auto* i = std::get_if<int>(&entry))
+                FUZZ_REQUIRE(store.GetInt(key, ~*i) == *i, "an int entry differs");
+            if (auto* f = std::get_if<float>(&entry))
+                FUZZ_REQUIRE(store.GetFloat(key, std::nanf("")) == *f, "a float entry differs");
+            if (auto* t = std::get_if<std::string>(&entry))
+                FUZZ_REQUIRE(store.GetString(key, *t + "x") == *t, "a string entry differs");
+        }
     }
     catch (const std::exception& e)
     {

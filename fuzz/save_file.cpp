@@ -1,5 +1,5 @@
 // The save file: SaveFile::Parse over the whole text. Contract: a refusal is a SaveFormatError
-// naming the file (or, for a newer format version, the documented SaveIoError); an accepted
+// naming the file (or, for a newer format version, the documented SaveVersionError); an accepted
 // document holds values the store could set again, and Serialize gives text that parses to the
 // same entries.
 #include "engine/storage/Json.h"
@@ -17,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     catch (const engine::SaveError& e)
     {
         FUZZ_REQUIRE(e.Path() == path, "the error does not name the file: " + std::string(e.what()));
+        FUZZ_REQUIRE(dynamic_cast<const engine::SaveFormatError*>(&e) ||
+                         dynamic_cast<const engine::SaveVersionError*>(&e),
+                     "a refusal of another kind: " + std::string(e.what()));
         FUZZ_REQUIRE(std::string(e.what()).find(path.string()) != std::string::npos,
                      "the message does not name the file: " + std::string(e.what()));
         return 0;

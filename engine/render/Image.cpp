@@ -1,6 +1,7 @@
 #include "engine/render/Image.h"
 
 #include "engine/Assets.h"
+#include "engine/render/StbImage.h"
 
 #include <atomic>
 #include <fstream>
@@ -8,16 +9,6 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#define STBI_FAILURE_USERMSG
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace engine::render
 {
@@ -38,15 +29,14 @@ Image::Image(int width, int height, std::uint32_t rgba)
 
 Image Image::Decode(std::span<const unsigned char> bytes, const std::string& what)
 {
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
-                                                &channels, STBI_rgb_alpha);
-    if (!data) throw std::runtime_error("Cannot decode the image " + what + ": " + stbi_failure_reason());
+    DecodedImage decoded;
+    std::string error;
+    if (!DecodeRgba(bytes, decoded, error))
+        throw std::runtime_error("Cannot decode the image " + what + ": " + error);
     Image image;
-    image._width = w;
-    image._height = h;
-    image._pixels.assign(data, data + static_cast<std::size_t>(w) * h * 4);
-    stbi_image_free(data);
+    image._width = decoded.Width;
+    image._height = decoded.Height;
+    image._pixels = std::move(decoded.Pixels);
     return image;
 }
 

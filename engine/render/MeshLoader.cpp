@@ -179,6 +179,8 @@ Mesh ConvertMesh(const tinygltf::Model& model, const tinygltf::Mesh& source)
         part.SubMeshes.push_back(std::move(indices));
         AppendMesh(mesh, part);
     }
+    // Indices are checked before normals are made from them: a file's index may point anywhere.
+    mesh.Validate();
     if (mesh.Normals.empty()) mesh.RecalculateNormals();
     return mesh;
 }

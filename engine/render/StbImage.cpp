@@ -1,9 +1,53 @@
-// The one place the image writer is compiled (the reader is compiled with Image.cpp); every other user
-// includes the header only.
+// The one place the image reader and writer are compiled; every other user includes the headers only.
+#include "engine/render/StbImage.h"
+
+#include <limits>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_FAILURE_USERMSG
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
+
+namespace engine::render
+{
+bool DecodeRgba(std::span<const unsigned char> bytes, DecodedImage& out, std::string& error)
+{
+    if (bytes.size() > std::size_t(std::numeric_limits<int>::max()))
+    {
+        error = "the file is too large";
+        return false;
+    }
+    const int size = static_cast<int>(bytes.size());
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels))
+    {
+        error = stbi_failure_reason();
+        return false;
+    }
+    if (w > MAX_IMAGE_SIDE || h > MAX_IMAGE_SIDE || std::int64_t(w) * h > MAX_IMAGE_PIXELS)
+    {
+        error = "the image claims " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than " +
+                std::to_string(MAX_IMAGE_PIXELS) + " or " + std::to_string(MAX_IMAGE_SIDE) + " a side";
+        return false;
+    }
+    unsigned char* data = stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, STBI_rgb_alpha);
+    if (!data)
+    {
+        error = stbi_failure_reason();
+        return false;
+    }
+    out.Width = w;
+    out.Height = h;
+    out.Pixels.assign(data, data + std::size_t(w) * std::size_t(h) * 4);
+    stbi_image_free(data);
+    return true;
+}
+} // namespace engine::render

@@ -1,13 +1,13 @@
 #include "engine/render/Texture.h"
 
 #include "engine/Assets.h"
+#include "engine/render/StbImage.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 namespace engine::render
@@ -55,15 +55,15 @@ void Texture::FlipVertically()
 
 Texture Texture::DecodePng(const std::vector<unsigned char>& bytes, const std::string& name)
 {
-    int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
-    if (!data) throw AssetError("Texture " + name + " is not a readable image: " + stbi_failure_reason());
+    DecodedImage decoded;
+    std::string error;
+    if (!DecodeRgba(bytes, decoded, error))
+        throw AssetError("Texture " + name + " is not a readable image: " + error);
     Texture t;
     t.Name = name;
-    t._width = w;
-    t._height = h;
-    t._pixels.assign(data, data + std::size_t(w) * std::size_t(h) * 4);
-    stbi_image_free(data);
+    t._width = decoded.Width;
+    t._height = decoded.Height;
+    t._pixels = std::move(decoded.Pixels);
     return t;
 }
 

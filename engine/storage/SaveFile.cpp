@@ -90,7 +90,8 @@ Value::Map SaveFile::Parse(std::string_view text, const std::filesystem::path& p
     Value root;
     try
     {
-        root = json::Parse(text);
+        // The root and "entries" are two levels: no value may be deeper than Set accepts.
+        root = json::Parse(text, MaxValueDepth + 2);
     }
     catch (const JsonError& e)
     {

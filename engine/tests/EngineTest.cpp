@@ -202,3 +202,50 @@ TEST_F(EngineFixture, ShutdownRunsQuitHooksThenDestroys)
     E->Shutdown();
     EXPECT_EQ(quits, 1);
 }
+
+// Found by the scene fuzzer: a template that contains itself recursed until the stack overflowed,
+// and numbers beyond a field's range or fields of the wrong JSON type escaped as other errors (or
+// undefined conversions). All are AssetErrors naming the source now.
+TEST_F(EngineFixture, ScenesAndTemplatesThatCannotBeBuiltAreAssetErrors)
+{
+    engine::LogCapture quiet;
+    try
+    {
+        E->LoadScene("TemplateLoop");
+        ADD_FAILURE() << "a template that contains itself loaded";
+    }
+    catch (const engine::AssetError& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("Templates/ContainsItself contains itself"), std::string::npos)
+            << e.what();
+    }
+
+    std::string deep = R"({"name": "Deep"})";
+    for (int i = 0; i < engine::Engine::MAX_OBJECT_DEPTH; ++i)
+        deep = R"({"children": [)" + deep + "]}";
+    const char* const cases[] = {
+        R"({"name": "A", "layer": 1e300})",
+        R"({"name": "A", "scale": -1e300})",
+        R"({"name": "A", "position": [0, 1e300, 0]})",
+        R"({"name": 3})",
+        R"({"name": "A", "children": [{"prefab": 7}]})",
+        R"({"name": "A", "children": [{"prefab": "Templates/NoObjects"}]})",
+        R"({"name": "A", "components": [{"type": "Test.Recorder", "Label": 1e300}]})",
+        deep.c_str(),
+    };
+    for (const char* text : cases)
+        try
+        {
+            E->InstantiateJson(nlohmann::json::parse(text), nullptr, "Fuzz/Case");
+            ADD_FAILURE() << text << " was built";
+        }
+        catch (const engine::AssetError& e)
+        {
+            EXPECT_NE(std::string(e.what()).find("Fuzz/Case"), std::string::npos) << e.what();
+        }
+    // Deep but within the bound still loads.
+    std::string fine = R"({"name": "Deep"})";
+    for (int i = 1; i < engine::Engine::MAX_OBJECT_DEPTH; ++i)
+        fine = R"({"children": [)" + fine + "]}";
+    EXPECT_NO_THROW(E->InstantiateJson(nlohmann::json::parse(fine), nullptr, "Fuzz/Fine"));
+}

@@ -2,6 +2,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/HeadlessRenderer.h"
+#include "engine/render/Image.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshLoader.h"
 #include "engine/render/Outline.h"
@@ -9,10 +10,13 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderLibrary.h"
+#include "engine/render/StbImage.h"
 #include "engine/render/Texture.h"
 #include "engine/testing/TestEngine.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace engine;
 using namespace engine::render;
@@ -249,7 +253,10 @@ TEST(MeshLoaderTest, ReadsPrimitivesAsSubMeshesAndFillsMissingAttributes)
 
 TEST(MeshLoaderTest, BadFilesFailNamingThePath)
 {
-    for (const std::string& file : {MESHES + "Broken.gltf", MESHES + "Missing.gltf"})
+    // IndexPastPositions.glb (found by the mesh fuzzer): no normals, and an index beyond the
+    // positions, which making the normals used to read past.
+    for (const std::string& file :
+         {MESHES + "Broken.gltf", MESHES + "Missing.gltf", MESHES + "IndexPastPositions.glb"})
     {
         try
         {
@@ -281,6 +288,30 @@ TEST(MeshTest, CopiesAreNewDataAndSpheresFaceOutwards)
             EXPECT_GT(glm::dot(n, a + b + c), 0) << "triangle " << i / 3;
         }
     }
+}
+
+// Found by the image fuzzer: 70 bytes read as a headerless TGA claiming 26134 x 3413 pixels, which the
+// decoders allocated and filled (357 MB, seconds of work). Images beyond the bound are refused first.
+TEST(TextureTest, AnImageClaimingTooManyPixelsIsRefusedBeforeDecoding)
+{
+    const std::string file = std::string(GLOBKINS_TEST_DATA_DIR) + "/Images/ClaimsHugeImage.tga";
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 70u);
+    try
+    {
+        Texture::DecodePng(bytes, "Fuzz/Huge");
+        ADD_FAILURE() << "decoded";
+    }
+    catch (const AssetError& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("26134 x 3413"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(engine::render::Image::Decode(bytes, "Fuzz/Huge"), std::runtime_error);
+    // At the bound an image still decodes.
+    const Texture wide(engine::render::MAX_IMAGE_SIDE, 1, Color::Black());
+    EXPECT_EQ(Texture::DecodePng(wide.EncodePng(), "Fuzz/Wide").Width(), engine::render::MAX_IMAGE_SIDE);
 }
 
 TEST(TextureTest, PngRoundTripKeepsTopRowFirst)

@@ -310,6 +310,27 @@ TEST_F(SaveFileTest, DeepOrHugeContentIsAFormatErrorNotACrash)
     EXPECT_THROW(save->Load(), SaveFormatError);
 }
 
+// Found by the save-file fuzzer: a value nested 61 or 62 deep fitted in the file's 64 levels but
+// could not be set again, so a load and a save of the same value failed. Loads now refuse what
+// Set refuses.
+TEST_F(SaveFileTest, ALoadedValueIsNeverTooDeepToSetAgain)
+{
+    auto nested = [](int depth)
+    {
+        return R"({"format":"globkins-save","version":1,"entries":{"d":)" +
+               std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']') + "}}";
+    };
+    auto save = Save();
+    WriteText(SavePath(), nested(SaveFile::MaxValueDepth + 1));
+    EXPECT_THROW(save->Load(), SaveFormatError);
+
+    WriteText(SavePath(), nested(SaveFile::MaxValueDepth));
+    save->Reload();
+    const auto value = save->Get("d");
+    ASSERT_TRUE(value);
+    EXPECT_NO_THROW(save->Set("d", *value));
+}
+
 TEST_F(SaveFileTest, UnreadableFileIsAnIoErrorAndIsKept)
 {
     fs::create_directory(SavePath()); // a directory where the file should be
