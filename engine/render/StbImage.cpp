@@ -3,6 +3,9 @@
 
 #include <limits>
 
+// PNG only: every image of the game is one, and stb's other readers are where fuzzing finds faults
+// (a JPEG Huffman table read past its end, a TGA cut short left as old heap memory).
+#define STBI_ONLY_PNG
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
