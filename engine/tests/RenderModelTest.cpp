@@ -296,7 +296,9 @@ TEST(MeshTest, CopiesAreNewDataAndSpheresFaceOutwards)
 // its end. Only PNG is read now, and an image claiming more pixels than the bound is refused first.
 TEST(TextureTest, OnlyPngIsReadAndNoImageBeyondTheBound)
 {
-    for (const char* name : {"ClaimsHugeImage.tga", "TruncatedTga.tga", "BadHuffmanTable.jpg"})
+    // ChunkPastTheEnd.png: 86 bytes naming a 1 GB data chunk, which stb allocated before reading.
+    for (const char* name :
+         {"ClaimsHugeImage.tga", "TruncatedTga.tga", "BadHuffmanTable.jpg", "ChunkPastTheEnd.png"})
     {
         std::ifstream in(std::string(GLOBKINS_TEST_DATA_DIR) + "/Images/" + name, std::ios::binary);
         const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
