@@ -10,6 +10,13 @@
 
 #include <cmath>
 
+// The game's format name, as it sets it at start (the seeds are the game's files).
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    engine::Preferences::FormatName = "globkins-preferences";
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text = fuzz::Text(data, size);

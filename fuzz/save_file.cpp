@@ -6,6 +6,13 @@
 #include "engine/storage/SaveFile.h"
 #include "fuzz/FuzzSupport.h"
 
+// The game's format name, as it sets it at start (the seeds are the game's files).
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    engine::SaveFile::FormatName = "globkins-save";
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::filesystem::path path = "/fuzz/save.json";

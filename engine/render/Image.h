@@ -21,7 +21,7 @@ public:
     // Filled with one colour (0xRRGGBBAA).
     Image(int width, int height, std::uint32_t rgba = 0xffffffffu);
 
-    // PNG (or any format stb_image reads) from memory; throws naming `what` when it cannot decode.
+    // A PNG from memory (no other format); throws naming `what` when it cannot decode.
     static Image Decode(std::span<const unsigned char> bytes, const std::string& what);
     static Image LoadFile(const std::string& path);
     // A texture asset by path ("Sprites/Ui"), cached for as long as someone holds it.

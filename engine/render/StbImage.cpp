@@ -1,8 +1,12 @@
 // The one place the image reader and writer are compiled; every other user includes the headers only.
 #include "engine/render/StbImage.h"
 
+#include <cstring>
 #include <limits>
 
+// PNG only: every image of the game is one, and stb's other readers are where fuzzing finds faults
+// (a JPEG Huffman table read past its end, a TGA cut short left as old heap memory).
+#define STBI_ONLY_PNG
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
@@ -18,6 +22,25 @@
 
 namespace engine::render
 {
+namespace
+{
+// Every chunk of a PNG lies within the file. stb grows its buffer to a chunk's stated length before
+// reading it, so a few bytes naming a 2 GB chunk would allocate 2 GB.
+bool ChunksFit(std::span<const unsigned char> bytes)
+{
+    std::size_t at = 8; // the signature
+    while (at + 12 <= bytes.size())
+    {
+        const std::size_t length = std::size_t(bytes[at]) << 24 | std::size_t(bytes[at + 1]) << 16 |
+                                   std::size_t(bytes[at + 2]) << 8 | std::size_t(bytes[at + 3]);
+        if (length > bytes.size() - at - 12) return false;
+        if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    return true; // a file cut short inside a chunk head: stb refuses it
+}
+} // namespace
+
 bool DecodeRgba(std::span<const unsigned char> bytes, DecodedImage& out, std::string& error)
 {
     if (bytes.size() > std::size_t(std::numeric_limits<int>::max()))
@@ -30,6 +53,11 @@ bool DecodeRgba(std::span<const unsigned char> bytes, DecodedImage& out, std::st
     if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels))
     {
         error = stbi_failure_reason();
+        return false;
+    }
+    if (!ChunksFit(bytes))
+    {
+        error = "a chunk runs past the end of the file";
         return false;
     }
     if (w > MAX_IMAGE_SIDE || h > MAX_IMAGE_SIDE || std::int64_t(w) * h > MAX_IMAGE_PIXELS)

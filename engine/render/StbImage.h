@@ -1,7 +1,7 @@
 #pragma once
-// Decoding image files to RGBA8 pixels for Image and Texture (stb_image: PNG and the other formats it
-// reads), with a bound on the size an image may claim: a few bytes can claim a huge image (a headerless
-// format such as TGA makes almost any bytes one), and no image of the game comes near the bound.
+// Decoding PNG files to RGBA8 pixels for Image and Texture (stb_image, its PNG reader only), with a
+// bound on the size an image may claim: a few bytes can claim a huge image, and no image of the game
+// comes near the bound.
 #include <cstdint>
 #include <span>
 #include <string>

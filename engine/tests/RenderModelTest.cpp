@@ -14,6 +14,7 @@
 #include "engine/render/Texture.h"
 #include "engine/testing/TestEngine.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -290,28 +291,38 @@ TEST(MeshTest, CopiesAreNewDataAndSpheresFaceOutwards)
     }
 }
 
-// Found by the image fuzzer: 70 bytes read as a headerless TGA claiming 26134 x 3413 pixels, which the
-// decoders allocated and filled (357 MB, seconds of work). Images beyond the bound are refused first.
-TEST(TextureTest, AnImageClaimingTooManyPixelsIsRefusedBeforeDecoding)
+// Found by the image fuzzer: 70 bytes read as a headerless TGA claimed 26134 x 3413 pixels, which were
+// allocated and filled; 31 bytes of TGA decoded to old heap memory; a JPEG Huffman table was read past
+// its end. Only PNG is read now, and an image claiming more pixels than the bound is refused first.
+TEST(TextureTest, OnlyPngIsReadAndNoImageBeyondTheBound)
 {
-    const std::string file = std::string(GLOBKINS_TEST_DATA_DIR) + "/Images/ClaimsHugeImage.tga";
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
-    ASSERT_EQ(bytes.size(), 70u);
+    // ChunkPastTheEnd.png: 86 bytes naming a 1 GB data chunk, which stb allocated before reading.
+    for (const char* name :
+         {"ClaimsHugeImage.tga", "TruncatedTga.tga", "BadHuffmanTable.jpg", "ChunkPastTheEnd.png"})
+    {
+        std::ifstream in(std::string(GLOBKINS_TEST_DATA_DIR) + "/Images/" + name, std::ios::binary);
+        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                               std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty()) << name;
+        EXPECT_THROW(Texture::DecodePng(bytes, name), AssetError) << name;
+        EXPECT_THROW(engine::render::Image::Decode(bytes, name), std::runtime_error) << name;
+    }
+    // A PNG whose header claims one column too many is refused before any pixel is decoded.
+    Texture wide(engine::render::MAX_IMAGE_SIDE, 1, Color::Black());
+    std::vector<unsigned char> png = wide.EncodePng();
+    EXPECT_EQ(Texture::DecodePng(png, "Fuzz/Wide").Width(), engine::render::MAX_IMAGE_SIDE);
+    const std::uint32_t tooWide = engine::render::MAX_IMAGE_SIDE + 1;
+    for (int i = 0; i < 4; ++i) // the IHDR width, big-endian, after the signature and the chunk head
+        png[16 + std::size_t(i)] = static_cast<unsigned char>(tooWide >> (24 - 8 * i));
     try
     {
-        Texture::DecodePng(bytes, "Fuzz/Huge");
+        Texture::DecodePng(png, "Fuzz/TooWide");
         ADD_FAILURE() << "decoded";
     }
     catch (const AssetError& e)
     {
-        EXPECT_NE(std::string(e.what()).find("26134 x 3413"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("16385 x 1"), std::string::npos) << e.what();
     }
-    EXPECT_THROW(engine::render::Image::Decode(bytes, "Fuzz/Huge"), std::runtime_error);
-    // At the bound an image still decodes.
-    const Texture wide(engine::render::MAX_IMAGE_SIDE, 1, Color::Black());
-    EXPECT_EQ(Texture::DecodePng(wide.EncodePng(), "Fuzz/Wide").Width(), engine::render::MAX_IMAGE_SIDE);
 }
 
 TEST(TextureTest, PngRoundTripKeepsTopRowFirst)

@@ -317,8 +317,8 @@ TEST_F(SaveFileTest, ALoadedValueIsNeverTooDeepToSetAgain)
 {
     auto nested = [](int depth)
     {
-        return R"({"format":")" + std::string(SaveFile::FormatName) + R"(","version":1,"entries":{"d":)" +
-               std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']') + "}}";
+        return R"({"format":"save","version":1,"entries":{"d":)" + std::string(std::size_t(depth), '[') +
+               std::string(std::size_t(depth), ']') + "}}";
     };
     auto save = Save();
     WriteText(SavePath(), nested(SaveFile::MaxValueDepth + 1));
