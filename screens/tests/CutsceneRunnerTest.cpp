@@ -134,9 +134,10 @@ TEST_F(CutsceneRunner, ATapDuringTheFlyInStillStartsTheActionAndTheCameraComesBa
     Rig->GetEntityComponent<CameraSystem::CameraAnimationComponent>()->StopAll();
     Runner->Update(1.f / 60, Rig);
     EXPECT_EQ(clone->Starts, 1);
+    const engine::Ref<ProbeCutscene> alive(clone);
     E.Seconds(2.5);
-    EXPECT_EQ(clone->Starts, 1);
     EXPECT_EQ(Keys, (std::vector<std::string>{"Probe_start", "Probe_stop"}));
+    EXPECT_FALSE(alive.Get()) << "the clone goes at its stop";
     EXPECT_EQ(CameraType(), CameraSystem::CameraParameterType::CLASSIC);
 }
 
