@@ -29,11 +29,13 @@ namespace
 bool ChunksFit(std::span<const unsigned char> bytes)
 {
     std::size_t at = 8; // the signature
-    while (at + 12 <= bytes.size())
+    // A head (length and type) is all stb needs to size its buffer, so the last chunk counts even
+    // when the file ends before its checksum.
+    while (at + 8 <= bytes.size())
     {
         const std::size_t length = std::size_t(bytes[at]) << 24 | std::size_t(bytes[at + 1]) << 16 |
                                    std::size_t(bytes[at + 2]) << 8 | std::size_t(bytes[at + 3]);
-        if (length > bytes.size() - at - 12) return false;
+        if (length > bytes.size() - at - 8) return false;
         if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) return true;
         at += 12 + length;
     }

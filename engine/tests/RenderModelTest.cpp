@@ -296,9 +296,10 @@ TEST(MeshTest, CopiesAreNewDataAndSpheresFaceOutwards)
 // its end. Only PNG is read now, and an image claiming more pixels than the bound is refused first.
 TEST(TextureTest, OnlyPngIsReadAndNoImageBeyondTheBound)
 {
-    // ChunkPastTheEnd.png: 86 bytes naming a 1 GB data chunk, which stb allocated before reading.
-    for (const char* name :
-         {"ClaimsHugeImage.tga", "TruncatedTga.tga", "BadHuffmanTable.jpg", "ChunkPastTheEnd.png"})
+    // ChunkPastTheEnd.png: 86 bytes naming a 1 GB data chunk, which stb allocated before reading;
+    // LastChunkHeadOnly.png: the same in a last chunk whose head ends less than a checksum from the end.
+    for (const char* name : {"ClaimsHugeImage.tga", "TruncatedTga.tga", "BadHuffmanTable.jpg",
+                             "ChunkPastTheEnd.png", "LastChunkHeadOnly.png"})
     {
         std::ifstream in(std::string(GLOBKINS_TEST_DATA_DIR) + "/Images/" + name, std::ios::binary);
         const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
@@ -306,6 +307,23 @@ TEST(TextureTest, OnlyPngIsReadAndNoImageBeyondTheBound)
         ASSERT_FALSE(bytes.empty()) << name;
         EXPECT_THROW(Texture::DecodePng(bytes, name), AssetError) << name;
         EXPECT_THROW(engine::render::Image::Decode(bytes, name), std::runtime_error) << name;
+    }
+    // stb would refuse these too, but only after the allocation: the refusal must be ours.
+    for (const char* name : {"ChunkPastTheEnd.png", "LastChunkHeadOnly.png"})
+    {
+        std::ifstream in(std::string(GLOBKINS_TEST_DATA_DIR) + "/Images/" + name, std::ios::binary);
+        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                               std::istreambuf_iterator<char>());
+        try
+        {
+            Texture::DecodePng(bytes, name);
+            ADD_FAILURE() << name;
+        }
+        catch (const AssetError& e)
+        {
+            EXPECT_NE(std::string(e.what()).find("runs past the end"), std::string::npos)
+                << name << ": " << e.what();
+        }
     }
     // A PNG whose header claims one column too many is refused before any pixel is decoded.
     Texture wide(engine::render::MAX_IMAGE_SIDE, 1, Color::Black());
