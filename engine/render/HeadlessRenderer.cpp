@@ -81,8 +81,9 @@ void HeadlessRenderer::Render()
         }
         if (cam->TargetTexture)
         {
-            cam->TargetTexture->Pixels().Resize(cam->TargetTexture->Width(), cam->TargetTexture->Height(),
-                                                cam->BackgroundColor);
+            if (cam->TargetTexture->CpuCopy)
+                cam->TargetTexture->Pixels().Resize(cam->TargetTexture->Width(), cam->TargetTexture->Height(),
+                                                    cam->BackgroundColor);
             cam->TargetTexture->RenderedFrame = frame.Frame;
         }
         cam->OnPostRender.Raise(*cam);

@@ -1,7 +1,8 @@
 #pragma once
 // An offscreen image a camera renders into. The backend writes its colour into Pixels after each render of
 // a camera targeting it (the window backend reads the GPU image back; headless fills the clear colour), so
-// ReadPixels works the same way in both.
+// ReadPixels works the same way in both. A target with CpuCopy off is read by the GPU alone (an interface
+// image of it) and gets no copy.
 #include "engine/render/Texture.h"
 
 #include <cstdint>
@@ -26,6 +27,7 @@ public:
     Texture& Pixels() { return _pixels; }
     std::uint64_t Id() const { return _pixels.Id(); }
     long long RenderedFrame = -1;
+    bool CpuCopy = true;
 
 private:
     int _width;

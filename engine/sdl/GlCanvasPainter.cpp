@@ -4,6 +4,7 @@
 #include "engine/render/FontAtlas.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/ui/CanvasSystem.h"
 
@@ -105,8 +106,12 @@ void GlCanvasPainter::Upload(const ui::DrawList& list)
     _vertices.reserve(list.Items.size() * 4 * FLOATS_PER_VERTEX);
     for (const ui::DrawItem& d : list.Items)
         for (std::size_t k = 0; k < 4; ++k)
-            _vertices.insert(_vertices.end(), {d.Corners[k].x, d.Corners[k].y, d.Uvs[k].x, d.Uvs[k].y,
-                                               d.Color.r, d.Color.g, d.Color.b, d.Color.a});
+        {
+            // A camera's image has its rows bottom first.
+            const float v = d.Target ? 1.f - d.Uvs[k].y : d.Uvs[k].y;
+            _vertices.insert(_vertices.end(), {d.Corners[k].x, d.Corners[k].y, d.Uvs[k].x, v, d.Color.r,
+                                               d.Color.g, d.Color.b, d.Color.a});
+        }
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
     // A fresh store each frame, so the driver need not wait for last frame's draws.
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertices.size() * sizeof(float)), _vertices.data(),
@@ -160,8 +165,11 @@ void GlCanvasPainter::Draw(int width, int height)
     for (const ui::DrawBatch& b : _list.Batches)
     {
         const GLuint texture = b.Atlas     ? _renderer.TextureOf(*b.Atlas)
+                               : b.Target  ? _renderer.TextureOf(*b.Target)
                                : b.Texture ? TextureOf(*b.Texture)
                                            : white;
+        // No camera has rendered into it yet: nothing to show.
+        if (!texture) continue;
         if (texture != bound)
         {
             glBindTexture(GL_TEXTURE_2D, texture);

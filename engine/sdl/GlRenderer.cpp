@@ -785,6 +785,7 @@ void GlRenderer::RenderCamera(Camera& camera)
     {
         target = &_targets[camera.TargetTexture->Id()];
         EnsureTarget(*target, camera.TargetTexture->Width(), camera.TargetTexture->Height());
+        target->LastUsed = _frame;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target->MsFbo ? target->MsFbo : target->Fbo);
     glViewport(0, 0, target->Width, target->Height);
@@ -836,15 +837,15 @@ void GlRenderer::RenderCamera(Camera& camera)
         else
             DrawItem(_items[i++], camera, view, projection);
     }
-    if (camera.TargetTexture)
+    if (camera.TargetTexture && camera.TargetTexture->CpuCopy)
     {
         // The CPU copy, so screenshots and tests read what was drawn.
         Texture& pixels = camera.TargetTexture->Pixels();
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(0, 0, target->Width, target->Height, GL_RGBA, GL_UNSIGNED_BYTE,
                      pixels.MutablePixels().data());
-        camera.TargetTexture->RenderedFrame = _engine.Time().FrameCount;
     }
+    if (camera.TargetTexture) camera.TargetTexture->RenderedFrame = _engine.Time().FrameCount;
 }
 
 void GlRenderer::Render()
@@ -968,6 +969,23 @@ void GlRenderer::Evict()
         else
             ++it;
     }
+    // Targets of cameras gone with their scene; one switched off for long is made again when it renders.
+    for (auto it = _targets.begin(); it != _targets.end();)
+    {
+        if (_frame - it->second.LastUsed > EVICT_AFTER_FRAMES)
+        {
+            ReleaseTarget(it->second);
+            it = _targets.erase(it);
+        }
+        else
+            ++it;
+    }
+}
+
+GLuint GlRenderer::TextureOf(const render::RenderTarget& target) const
+{
+    auto it = _targets.find(target.Id());
+    return it == _targets.end() ? 0 : it->second.Color;
 }
 
 bool GlRenderer::SaveScreenshot(const std::string& file)

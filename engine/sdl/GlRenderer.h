@@ -82,6 +82,8 @@ public:
               const glm::mat4& view, const glm::mat4& projection, const DrawOverrides& overrides);
     GLuint TextureOf(const render::Texture& texture);
     GLuint TextureOf(const render::FontAtlas& atlas);
+    // The colour image a camera rendered into (rows bottom first); 0 before any did.
+    GLuint TextureOf(const render::RenderTarget& target) const;
     // Draw calls and triangles summed over the frames drawn while counting is on, by the material's name
     // (its shader's where it has none); the canvas counts as "Canvas". For the frame statistics.
     struct DrawCount
@@ -129,6 +131,7 @@ private:
         // Drawn into when multisampled, then resolved into Color.
         GLuint MsFbo = 0, MsColor = 0, MsDepth = 0;
         int Width = 0, Height = 0, Samples = 0;
+        long long LastUsed = 0;
     };
 
     void BeginFrame();

@@ -13,6 +13,7 @@
 #include "engine/render/StbImage.h"
 #include "engine/render/Texture.h"
 #include "engine/testing/TestEngine.h"
+#include "engine/ui/CameraImage.h"
 
 #include <algorithm>
 #include <fstream>
@@ -167,6 +168,49 @@ TEST_F(HeadlessDrawTest, RenderTargetsGetACopyAndPostRenderIsRaisedWithOrWithout
         EXPECT_EQ(headless.Frames().size(), record ? kept + 2 : kept);
     }
     EXPECT_EQ(headless.LastFrame().Frame, 2) << "the last recorded frame stays the last one kept";
+}
+
+// An interface image of a camera: the camera renders into the image's own target only while the image is
+// shown, and that target (read by the GPU alone) gets no per-frame copy headless.
+TEST_F(HeadlessDrawTest, ACameraImageOwnsItsCamerasTargetAndSwitchesItWithItself)
+{
+    Camera* cam = AddCamera("Copy");
+    cam->SetEnabled(false);
+    cam->BackgroundColor = Color(1, 0, 0, 1);
+    GameObject* shown = engine->CreateObject("Shown");
+    shown->SetActive(false);
+    auto* image = shown->AddComponent<ui::CameraImage>();
+    image->Source = Ref(cam);
+    image->TextureSize = {8, 4};
+    shown->SetActive(true);
+    ASSERT_NE(image->Target(), nullptr);
+    EXPECT_EQ(cam->TargetTexture, image->Target());
+    EXPECT_TRUE(cam->IsActiveAndEnabled());
+    EXPECT_FALSE(image->Target()->CpuCopy);
+
+    engine.Frames(2);
+    EXPECT_EQ(image->Target()->RenderedFrame, engine->Time().FrameCount);
+    EXPECT_EQ(image->Target()->ReadPixels().GetPixel(7, 3), Color::Clear())
+        << "filled though nobody reads it";
+
+    ui::DrawList list;
+    ui::GraphicContext area;
+    area.Area = {0, 0, 20, 10};
+    image->Populate(area, list);
+    ASSERT_EQ(list.Items.size(), 1u);
+    EXPECT_EQ(list.Items[0].Target, image->Target().get());
+    list.Items.push_back(list.Items[0]);
+    list.Items.back().Target = nullptr;
+    list.BuildBatches();
+    EXPECT_EQ(list.Batches.size(), 2u) << "a camera's image was batched with a plain quad";
+
+    shown->SetActive(false);
+    EXPECT_FALSE(cam->IsActiveAndEnabled());
+    const long long last = image->Target()->RenderedFrame;
+    engine.Frames(2);
+    EXPECT_EQ(image->Target()->RenderedFrame, last);
+    shown->SetActive(true);
+    EXPECT_EQ(cam->TargetTexture, image->Target()) << "the same image again, not a new one";
 }
 
 TEST(LineRendererTest, SegmentsCornersAndWidthOnTheGpu)

@@ -11,13 +11,14 @@ void DrawList::BuildBatches()
         if (!Batches.empty())
         {
             DrawBatch& last = Batches.back();
-            if (last.Texture == d.Texture && last.Atlas == d.Atlas && last.Clip == d.Clip)
+            if (last.Texture == d.Texture && last.Atlas == d.Atlas && last.Target == d.Target &&
+                last.Clip == d.Clip)
             {
                 ++last.Count;
                 continue;
             }
         }
-        Batches.push_back({d.Texture, d.Atlas, d.Clip, i, 1});
+        Batches.push_back({d.Texture, d.Atlas, d.Target, d.Clip, i, 1});
     }
 }
 } // namespace engine::ui

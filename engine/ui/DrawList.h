@@ -13,6 +13,7 @@ namespace engine::render
 {
 class Image;
 class FontAtlas;
+class RenderTarget;
 } // namespace engine::render
 
 namespace engine::ui
@@ -29,6 +30,8 @@ struct DrawItem
     const render::Image* Texture = nullptr;
     // Glyphs: a single-channel coverage atlas tinted by Color.
     const render::FontAtlas* Atlas = nullptr;
+    // What a camera rendered this frame (its GPU image; v down as for textures).
+    const render::RenderTarget* Target = nullptr;
     // Scissor rectangle: x0, y0, x1, y1 in screen pixels.
     glm::vec4 Clip{0.f};
 };
@@ -37,6 +40,7 @@ struct DrawBatch
 {
     const render::Image* Texture = nullptr;
     const render::FontAtlas* Atlas = nullptr;
+    const render::RenderTarget* Target = nullptr;
     glm::vec4 Clip{0.f};
     std::size_t First = 0;
     std::size_t Count = 0;

@@ -1,9 +1,11 @@
 // What the window draws for the globe's looks: light that follows the camera, an outline that runs along
-// the rim of a flat patch without covering it, and smooth edges.
+// the rim of a flat patch without covering it, smooth edges; and a camera's picture in the interface.
 #include "engine/render/Outline.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/sdl/tests/SmallScene.h"
+#include "engine/testing/UiFixture.h"
+#include "engine/ui/CameraImage.h"
 
 #include <gtest/gtest.h>
 
@@ -114,4 +116,42 @@ TEST_F(RenderPicture, EdgesAreSmoothedWhenMultisampled)
     EXPECT_GT(blended(), 100) << "the slanted edges shade off";
     Gl->Multisamples = 0;
     EXPECT_EQ(blended(), 0) << "without samples every pixel is square or background";
+}
+
+// A camera's picture in the interface: upright (the GPU keeps its rows bottom first), and what it alone
+// sees stays out of the screen's own view.
+TEST_F(RenderPicture, ACameraImageShowsItsCameraUprightBesideTheScene)
+{
+    constexpr int COPY_LAYER = 5;
+    CameraObject->GetComponent<Camera>()->CullingMask = ~(1u << COPY_LAYER);
+    // In the upper half of the view.
+    GameObject* square = Square(*E, 1.f, Color(1, 0, 0));
+    square->Transform().SetPosition({0, 1, 0});
+    square->SetLayer(COPY_LAYER);
+    GameObject* eye = E->CreateObject("Eye");
+    eye->Transform().SetPosition({0, 0, -6});
+    auto* copyCamera = eye->AddComponent<Camera>();
+    copyCamera->SetEnabled(false);
+    copyCamera->FieldOfView = 50;
+    copyCamera->CullingMask = 1u << COPY_LAYER;
+    copyCamera->BackgroundColor = Color(0, 1, 0);
+
+    engine::testing::UiFixture ui(E);
+    ui.Canvas->ReferenceResolution = {WIDTH, HEIGHT};
+    GameObject* box = ui.Box("Copy", {0, 0}, {WIDTH / 2, HEIGHT});
+    box->SetActive(false);
+    auto* image = box->AddComponent<ui::CameraImage>();
+    image->Source = Ref(copyCamera);
+    image->TextureSize = {WIDTH / 2, HEIGHT};
+    box->SetActive(true);
+    E.Frames(1);
+
+    const glm::ivec3 top = PixelAt(WIDTH / 4, Row(1)), bottom = PixelAt(WIDTH / 4, Row(-1.5f));
+    EXPECT_GT(top.r, 200) << "the square is in the image's upper half";
+    EXPECT_LT(top.g, 60);
+    EXPECT_GT(bottom.g, 200) << "below it the image's camera's own background";
+    EXPECT_LT(bottom.r, 60);
+    // Where the screen's camera would see the square, right of the image.
+    ASSERT_GT(Column(-0.5f), WIDTH / 2);
+    EXPECT_TRUE(IsBackground(Column(-0.5f), Row(1))) << "the screen's camera drew the image camera's square";
 }
