@@ -8,6 +8,10 @@
 #include "conquest/player/PlayerCountryHandler.h"
 #include "conquest/player/PlayerCountryNameChanger.h"
 #include "engine/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/HeadlessRenderer.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
 #include "engine/testing/TestEngine.h"
 #include "engine/ui/InputField.h"
 #include "framework/economy/BalanceMaster.h"
@@ -18,6 +22,8 @@
 #include "framework/ui/UIService.h"
 #include "screens/countryselect/PlayerCountryHandlerView.h"
 #include "screens/countryselect/SelectCountryPanel.h"
+#include "world/globkins/GlobkinAttributeHandler.h"
+#include "world/globkins/GlobkinHandler.h"
 #include "world/model/CountryExceptor.h"
 #include "world/model/GameplayContracts.h"
 #include "world/model/Rebel.h"
@@ -82,6 +88,18 @@ struct PlayerScene : ::testing::Test
         Load();
     }
     ICountry* Country(const std::string& key) const { return Registry->GetCountry(key); }
+    template <class T> T* PlanetPart()
+    {
+        return E->Find("Planet")->GetComponent<Planet::PlanetSystem>()->GetEntityComponent<T>();
+    }
+    engine::GameObject* GlobkinPlace() { return E->Find("TopPanelGlobkinStage/GlobkinPlace"); }
+    // The one copy in the top panel, or null (failing) when there is none or more than one.
+    engine::GameObject* TopPanelCopy()
+    {
+        engine::GameObject* place = GlobkinPlace();
+        EXPECT_EQ(place->Children().size(), 1u);
+        return place->Children().size() == 1 ? place->Children().front().get() : nullptr;
+    }
     // A country with at least `regions` regions that is neither black- nor void-listed, other than `not`.
     ICountry* CountryWith(size_t regions, const ICountry* notThis = nullptr) const
     {
@@ -418,4 +436,138 @@ TEST_F(PlayerScene, ClearingTheSavesReloadsWithoutAStaleHandler)
     Rebellion::RebellionEvents::OnRebellionStarted().Raise(&rebel);
     EXPECT_EQ(GlobalEventStatistics::CountOf("rebellion_start"), before + 1);
     EXPECT_EQ(CodeList(), (std::vector<std::string>{"rebellion_start"}));
+}
+
+namespace
+{
+engine::GameObject* Below(engine::GameObject& o, const std::string& name)
+{
+    if (o.Name() == name) return &o;
+    for (auto& child : o.Children())
+        if (engine::GameObject* found = Below(*child, name)) return found;
+    return nullptr;
+}
+
+std::vector<engine::render::Renderer*> RenderersBelow(engine::GameObject& o)
+{
+    return o.GetComponentsInChildren<engine::render::Renderer>(true);
+}
+} // namespace
+
+// The top panel's copy of the capital globkin: none before the choice, made at the approval, dressed as
+// the original, following the capital when it moves, gone with the last region.
+TEST_F(PlayerScene, TheTopPanelCopiesTheCapitalGlobkinAndFollowsTheCapital)
+{
+    Load();
+    ASSERT_NE(GlobkinPlace(), nullptr);
+    E.Frames(6);
+    EXPECT_TRUE(GlobkinPlace()->Children().empty()) << "a copy before any country is chosen";
+
+    ICountry* chosen = CountryWith(3);
+    ASSERT_NE(chosen, nullptr);
+    Choose(chosen->Key());
+    auto* globkins = PlanetPart<Planet::GlobkinHandler>();
+    auto* dresser = PlanetPart<Planet::GlobkinAttributeHandler>();
+    engine::GameObject& original = globkins->GetCapitalGlobkinTransform(chosen->Key())->Owner();
+    E.Frames(6);
+    engine::GameObject* copy = TopPanelCopy();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, &original);
+    EXPECT_TRUE(copy->ActiveInHierarchy());
+    EXPECT_EQ(copy->Transform().LocalPosition(), glm::vec3(0));
+    EXPECT_EQ(copy->Transform().LocalScale(), glm::vec3(1));
+    const auto renderers = RenderersBelow(*copy);
+    EXPECT_EQ(renderers.size(), RenderersBelow(original).size());
+    for (auto* r : renderers)
+        EXPECT_EQ(r->Layer(), 5) << r->Owner().Name() << " is seen by the globe's camera";
+    EXPECT_NE(original.Layer(), 5);
+
+    // Dressed anew: the copy is made again, wearing the hat and the face.
+    dresser->SetHatToCapitalGlobkin("Templates/Globkins/Hats/Crown", chosen->Key());
+    dresser->SetFaceToCapitalGlobkin("Sprites/Globkins/Faces/Sleepy", chosen->Key());
+    E.Frames(6);
+    engine::Ref<engine::GameObject> dressed(TopPanelCopy());
+    ASSERT_TRUE(dressed);
+    ASSERT_NE(Below(*dressed, Planet::GlobkinAttributeHandler::HAT), nullptr);
+    auto faceTexture = [](engine::GameObject& o)
+    {
+        return Below(o, Planet::GlobkinAttributeHandler::FACE)
+            ->GetComponent<engine::render::MeshRenderer>()
+            ->Materials[0]
+            ->MainTexture();
+    };
+    EXPECT_EQ(faceTexture(*dressed), faceTexture(original));
+
+    // Another country's globkin dressed: the copy stays.
+    ICountry* other = CountryWith(1, chosen);
+    ASSERT_NE(other, nullptr);
+    dresser->SetHatToCapitalGlobkin("Templates/Globkins/Hats/Cap", other->Key());
+    E.Frames(6);
+    EXPECT_EQ(TopPanelCopy(), dressed.Get());
+
+    // The capital taken: the copy is made again for the new capital; a region lost elsewhere changes nothing.
+    const std::string oldCapital = chosen->Capital()->Key();
+    Registry->SwitchRegion(chosen, chosen->Capital().get(), other, true);
+    ASSERT_NE(chosen->Capital()->Key(), oldCapital);
+    E.Frames(6);
+    engine::Ref<engine::GameObject> moved(TopPanelCopy());
+    ASSERT_TRUE(moved);
+    EXPECT_NE(moved.Get(), dressed.Get());
+    Registry->SwitchRegion(chosen, chosen->Regions().back().get(), other, true);
+    E.Frames(6);
+    EXPECT_EQ(TopPanelCopy(), moved.Get());
+
+    // No region left: no copy.
+    while (!chosen->Regions().empty())
+        Registry->SwitchRegion(chosen, chosen->Regions().front().get(), other, true);
+    E.Frames(6);
+    EXPECT_TRUE(GlobkinPlace()->Children().empty());
+}
+
+// At a later start the copy is made from the restored country; after the saves are cleared there is none.
+TEST_F(PlayerScene, TheCopyIsMadeOnLoadAndGoneWhenTheSavesAreCleared)
+{
+    Load();
+    ICountry* chosen = CountryWith(2);
+    ASSERT_NE(chosen, nullptr);
+    Choose(chosen->Key());
+    E.Seconds(1);
+    Restart();
+    ASSERT_NE(Handler->PlayerCountry(), nullptr);
+    E.Frames(6);
+    ASSERT_NE(TopPanelCopy(), nullptr);
+
+    SaveLoad::SaveLoad::Instance()->ClearSaves();
+    E->LoadScene("Main");
+    E.Frames(6);
+    Hook();
+    EXPECT_EQ(Handler->PlayerCountry(), nullptr);
+    EXPECT_TRUE(GlobkinPlace()->Children().empty());
+}
+
+// What the window would draw: the globe's camera never shows the copy, the copy's camera shows nothing
+// else and renders into an image the interface alone reads (no copy back each frame).
+TEST_F(PlayerScene, OnlyTheTopPanelsCameraSeesTheCopy)
+{
+    engine::render::HeadlessRenderer headless(*E);
+    apptest::SavePlayerCountry(E.Data.Path());
+    Load();
+    E.Frames(6);
+    engine::GameObject* copy = TopPanelCopy();
+    ASSERT_NE(copy, nullptr);
+    E.Frames(1);
+    const engine::render::FrameRecord& frame = headless.LastFrame();
+    const engine::render::CameraRecord* globe = frame.FindCamera("Main Camera");
+    const engine::render::CameraRecord* top = frame.FindCamera("GlobkinCamera");
+    ASSERT_NE(globe, nullptr);
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top->ToTarget);
+    for (const auto& d : globe->Draws)
+        EXPECT_NE(d.Layer, 5) << d.Object;
+    EXPECT_EQ(top->Draws.size(), RenderersBelow(*copy).size());
+    for (const auto& d : top->Draws)
+        EXPECT_EQ(d.Layer, 5) << d.Object;
+    auto* camera = E->Find("TopPanelGlobkinStage/GlobkinCamera")->GetComponent<engine::render::Camera>();
+    ASSERT_NE(camera->TargetTexture, nullptr);
+    EXPECT_FALSE(camera->TargetTexture->CpuCopy);
 }

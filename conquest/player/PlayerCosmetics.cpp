@@ -4,6 +4,7 @@
 #include "conquest/player/PlayerCountryHandler.h"
 #include "engine/Engine.h"
 #include "engine/Fields.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Sprite.h"
 #include "framework/camera/CameraAnimationComponent.h"
 #include "framework/camera/CameraComponents.h"
@@ -13,6 +14,7 @@
 #include "framework/utils/ObjectCoroutine.h"
 #include "framework/utils/SphereObject.h"
 #include "world/globkins/GlobkinAttributeHandler.h"
+#include "world/globkins/GlobkinHandler.h"
 #include "world/planet/CameraRigLookup.h"
 #include "world/planet/CountryHandler.h"
 #include "world/planet/PlanetSystem.h"
@@ -184,18 +186,67 @@ void PlayerGlobkinTopPanelView::Initialize(EntitySystem* entitySystem)
 {
     _engine = &entitySystem->GetEngine();
     _playerCountryHandler = entitySystem->GetEntityComponent<PlayerCountryHandler>(true);
-    _globkinAttribute = PlanetPart<Planet::GlobkinAttributeHandler>(PlanetOf(entitySystem));
+    Planet::PlanetSystem* planet = PlanetOf(entitySystem);
+    _globkinAttribute = PlanetPart<Planet::GlobkinAttributeHandler>(planet);
+    _globkins = PlanetPart<Planet::GlobkinHandler>(planet);
     if (!_globkinPlace)
         if (SystemHandler* systems = entitySystem->Systems())
             if (auto* ui = systems->GetSystemOfType<UI::UIService>())
                 if (auto* top = ui->GetElementByType<UI::TopPanelBase>())
                     _globkinPlace = engine::Ref(top->GlobkinPlace());
-    if (!_globkinAttribute || !_globkinPlace) return;
-    _changed = _globkinAttribute->OnGlobkinAttributeChanged.Subscribe(
-        [this](SphereObject* globkin, const std::string& key) { GlobkinAttributeChanged(globkin, key); });
+    if (!_globkinPlace) return;
     engine::GameObject* parent = _globkinPlace->Parent();
     _objectCoroutine =
         engine::Ref(ObjectCoroutine::CreateFor(parent ? parent->Transform() : _globkinPlace->Transform()));
+    if (_globkinAttribute)
+        _changed = _globkinAttribute->OnGlobkinAttributeChanged.Subscribe(
+            [this](SphereObject* globkin, const std::string& key) { GlobkinAttributeChanged(globkin, key); });
+    if (auto* registry = PlanetPart<Planet::CountryHandler>(planet))
+        _territory = registry->OnRegionTerritoryChanged.Subscribe(
+            [this](Countries::ICountry* country, Countries::IRegion*) { TerritoryChanged(country); });
+    _selected = _playerCountryHandler->OnPlayerCountrySelected.Subscribe([this](Countries::ICountry* c)
+                                                                         { PlayerCountrySelected(c); });
+    if (Countries::ICountry* player = _playerCountryHandler->PlayerCountry()) PlayerCountrySelected(player);
+}
+
+void PlayerGlobkinTopPanelView::PlayerCountrySelected(Countries::ICountry* country)
+{
+    _country = country;
+    CopyCapital();
+}
+
+void PlayerGlobkinTopPanelView::TerritoryChanged(Countries::ICountry* country)
+{
+    // Only a moved or lost capital of the player's country matters.
+    if (!_country || country != _country) return;
+    auto capital = _country->Capital();
+    if ((capital ? capital->Key() : std::string()) != _capitalKey) CopyCapital();
+}
+
+void PlayerGlobkinTopPanelView::CopyCapital()
+{
+    auto capital = _country ? _country->Capital() : nullptr;
+    _capitalKey = capital ? capital->Key() : std::string();
+    SphereObject* globkin =
+        capital && _globkins ? _globkins->GetCapitalGlobkinTransform(_country->Key()) : nullptr;
+    if (globkin)
+    {
+        GlobkinAttributeChanged(globkin, _country->Key());
+        return;
+    }
+    if (_objectCoroutine) _objectCoroutine->StopAll();
+    ClearPlace();
+}
+
+void PlayerGlobkinTopPanelView::ClearPlace()
+{
+    engine::GameObject* place = _globkinPlace.Get();
+    if (!place) return;
+    std::vector<engine::GameObject*> old;
+    for (auto& child : place->Children())
+        old.push_back(child.get());
+    for (engine::GameObject* child : old)
+        _engine->Destroy(child);
 }
 
 void PlayerGlobkinTopPanelView::GlobkinAttributeChanged(SphereObject* capitalGlobkin,
@@ -215,6 +266,32 @@ void SetLayerBelow(engine::GameObject& object, int layer)
     for (auto& child : object.Children())
         SetLayerBelow(*child, layer);
 }
+
+// The engine copies an object from its data: what was put on the globkin since (its country's paint, the
+// face, the hat) is carried over to the copy here.
+void CarryDress(const engine::GameObject& from, engine::GameObject& to, engine::Engine& engine)
+{
+    auto* source = from.GetComponent<engine::render::Renderer>();
+    auto* target = to.GetComponent<engine::render::Renderer>();
+    if (source && target) target->Materials = source->Materials;
+    for (auto& child : from.Children())
+    {
+        // A taken-off hat loses its name until its destruction.
+        if (child->Name().empty()) continue;
+        engine::GameObject* match = to.FindChild(child->Name());
+        if (!match)
+        {
+            if (!child->Source()) continue;
+            match = engine.Clone(*child, &to);
+            match->SetName(child->Name());
+            const engine::Transform& t = child->Transform();
+            match->Transform().SetLocalPosition(t.LocalPosition());
+            match->Transform().SetLocalRotation(t.LocalRotation());
+            match->Transform().SetLocalScale(t.LocalScale());
+        }
+        CarryDress(*child, *match, engine);
+    }
+}
 } // namespace
 
 engine::Routine PlayerGlobkinTopPanelView::CopyRoutine(engine::Ref<engine::GameObject> original)
@@ -222,18 +299,13 @@ engine::Routine PlayerGlobkinTopPanelView::CopyRoutine(engine::Ref<engine::GameO
     // Let the dressing (face, flag, hat) land on the original first.
     for (int i = 0; i < 3; ++i)
         co_await engine::NextFrame();
-    engine::GameObject* place = _globkinPlace.Get();
-    if (!place) co_return;
-    engine::Engine& engine = *_engine;
-    std::vector<engine::GameObject*> old;
-    for (auto& child : place->Children())
-        old.push_back(child.get());
-    for (engine::GameObject* child : old)
-        engine.Destroy(child);
+    if (!_globkinPlace) co_return;
+    ClearPlace();
     co_await engine::NextFrame();
-    place = _globkinPlace.Get();
+    engine::GameObject* place = _globkinPlace.Get();
     if (!place || !original) co_return;
-    engine::GameObject* copy = engine.Clone(*original.Get(), place);
+    engine::GameObject* copy = _engine->Clone(*original.Get(), place);
+    CarryDress(*original.Get(), *copy, *_engine);
     engine::Transform& t = copy->Transform();
     t.SetLocalPosition(glm::vec3(0.f));
     t.SetLocalRotation(glm::quat(1, 0, 0, 0));

@@ -17,6 +17,7 @@ namespace Tavrin::Gameplay::Planet
 {
 class CountryHandler;
 class GlobkinAttributeHandler;
+class GlobkinHandler;
 } // namespace Tavrin::Gameplay::Planet
 
 namespace Tavrin::Gameplay::CameraSystem
@@ -104,6 +105,9 @@ private:
     engine::ScopedConnection _changed;
 };
 
+// The copy is made anew whenever the capital globkin is dressed, when the player's country is set (at
+// approval or load: without a skin shop nothing dresses it then) and when the capital moves; it goes when
+// the country has no region left.
 class PlayerGlobkinTopPanelView : public IEntityComponentInit
 {
     ENGINE_TYPE(PlayerGlobkinTopPanelView, engine::Reflected)
@@ -113,6 +117,7 @@ public:
     void BindFields(engine::FieldReader& r) override;
     void Initialize(EntitySystem* entitySystem) override;
     void GlobkinAttributeChanged(SphereObject* capitalGlobkin, const std::string& countryKey);
+    void PlayerCountrySelected(Countries::ICountry* country);
     engine::GameObject* GlobkinPlace() const { return _globkinPlace.Get(); }
 
     int _globkinLayer = 5;
@@ -120,11 +125,21 @@ public:
 
 private:
     engine::Routine CopyRoutine(engine::Ref<engine::GameObject> original);
+    // Copies the capital globkin of the country's current capital, or clears the place without one.
+    void CopyCapital();
+    void ClearPlace();
+    void TerritoryChanged(Countries::ICountry* country);
 
     engine::Ref<ObjectCoroutine> _objectCoroutine;
     engine::Engine* _engine = nullptr;
     PlayerCountryHandler* _playerCountryHandler = nullptr;
     Planet::GlobkinAttributeHandler* _globkinAttribute = nullptr;
+    Planet::GlobkinHandler* _globkins = nullptr;
+    Countries::ICountry* _country = nullptr;
+    // The capital region the copy was made for.
+    std::string _capitalKey;
     engine::ScopedConnection _changed;
+    engine::ScopedConnection _selected;
+    engine::ScopedConnection _territory;
 };
 } // namespace Tavrin::Gameplay::Controllers
