@@ -49,8 +49,8 @@ void UpgradeHandler::Initialize(EntitySystem* entitySystem)
 
 void UpgradeHandler::Disable()
 {
-    // The wallet outlives the scene; a quitting run has none left to let go of.
-    if (Wallet::Instance()) _walletChanged.Disconnect();
+    // The wallet outlives the scene.
+    _walletChanged.Disconnect();
     _connections.Clear();
     _regionChanged.Disconnect();
 }

@@ -113,6 +113,8 @@ void GlobkinUpgradeVisual::UpdateGlobkins()
 {
     for (auto& panel : _panels)
         if (panel) panel->SetActive(false);
+    // A mark goes with a globkin that is destroyed; the pool then shrinks to what is left.
+    std::erase_if(_panels, [](const engine::Ref<engine::GameObject>& p) { return !p; });
     if (!_playerCountry || _panels.empty()) return;
 
     auto capitalGlobkin = _capitalGlobkins->find(_playerCountry->Key());
