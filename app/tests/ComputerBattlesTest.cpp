@@ -45,7 +45,10 @@ TEST_F(ComputerBattles, BothSidesEndAtHalfWhateverTheOutcome)
         SetArmies(*from, c.Attacker);
         SetArmies(*to, c.Defender);
         Codes.clear();
+        engine::LogCapture log;
         Battles()->ComputerBattle(from, attacker, to, defender);
+        EXPECT_TRUE(log.Contains(attacker->Name() + " VS " + defender->Name() + ". The " + attacker->Name() +
+                                 " is victorious - " + (c.Won ? "True" : "False")));
         EXPECT_EQ(LevelsOf(*from), c.AttackerAfter);
         EXPECT_EQ(LevelsOf(*to), c.DefenderAfter);
         EXPECT_EQ(Registry->GetCountryByRegion(to), c.Won ? attacker : defender);
@@ -145,10 +148,19 @@ TEST_F(ComputerBattles, AnAttackedRegionRegainsOneLevelATickUpToItsStartLevels)
     restorer->Tick();
     EXPECT_TRUE(restorer->RestoreData().empty());
 
+    // Told to follow the player's attacks only, it ignores a computer's.
+    restorer->_onlyFromPlayerAttack = true;
+    Region* other = ComputerCountries()[2]->Regions()[0].get();
+    restorer->RegionTerritoryChangeRequest(nullptr, other, ComputerCountries()[0], ComputerCountries()[2]);
+    restorer->RegionTerritoryChanged(ComputerCountries()[2], other);
+    ASSERT_EQ(restorer->RestoreData().size(), 1u);
+    EXPECT_EQ(restorer->RestoreData().back().WorldRegion, region) << "still the remembered one";
+    restorer->_onlyFromPlayerAttack = false;
+    restorer->RegionTerritoryChanged(defender, region);
+    ASSERT_EQ(restorer->RestoreData().size(), 2u) << "each notice adds an entry of its own";
+
     // A region the player takes is dropped from the list.
     SetArmies(*region, {0, 0, 0});
-    restorer->RegionTerritoryChanged(defender, region);
-    ASSERT_EQ(restorer->RestoreData().size(), 1u);
     Registry->SwitchRegion(defender, region, Player, false);
     restorer->RegionTerritoryChanged(Player, region);
     EXPECT_TRUE(restorer->RestoreData().empty());
