@@ -1,12 +1,16 @@
 // The committed scenes run with every layer linked, as the game does.
 #include "app/Game.h"
 #include "app/tests/PlayerSave.h"
+#include "conquest/computer/AIBattleHandler.h"
+#include "conquest/computer/ArmyRestorer.h"
+#include "conquest/hud/UIHandler.h"
 #include "engine/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/TestEngine.h"
 #include "engine/ui/Text.h"
 #include "framework/camera/CameraController.h"
 #include "framework/camera/CameraMovementComponent.h"
+#include "framework/runtime/GlobalTickSystem.h"
 #include "framework/states/GameStateHandler.h"
 #include "world/borders/CountryBorderGroup.h"
 #include "world/effects/RebellionVisual.h"
@@ -74,13 +78,14 @@ TEST(DataMainSceneTest, SystemsStartInOrderAndThePlanetLoads)
     std::vector<std::string> components;
     for (auto& c : planet->Components())
         components.push_back(c->Type().ShortName);
-    EXPECT_EQ(components,
-              (std::vector<std::string>{
-                  "MeshImporterComponent", "PlanetChunkSystem", "CountryHandler", "PlanetSaveSubject",
-                  "CountryBorderPainter", "BorderMaterialController", "SettingMaterialHandler",
-                  "OutlineHandler", "OutlineView", "GlobkinHandler", "GlobkinView", "GlobkinAttributeHandler",
-                  "BuildingsHandler", "BuildingsView", "RebellionVisual", "BattleVisual", "CountryView",
-                  "PlanetCameraController", "CapitalDisplayer"}));
+    EXPECT_EQ(components, (std::vector<std::string>{
+                              "MeshImporterComponent",  "PlanetChunkSystem",    "CountryHandler",
+                              "PlanetSaveSubject",      "CountryBorderPainter", "BorderMaterialController",
+                              "SettingMaterialHandler", "OutlineHandler",       "OutlineView",
+                              "GlobkinHandler",         "GlobkinView",          "GlobkinAttributeHandler",
+                              "GlobkinUpgradeVisual",   "BuildingsHandler",     "BuildingsView",
+                              "RebellionVisual",        "BattleVisual",         "CountryView",
+                              "PlanetCameraController", "CapitalDisplayer"}));
     EXPECT_GT(planet->Countries.size(), 150u);
     EXPECT_GT(planet->Regions.size(), 500u);
     EXPECT_EQ(planet->GetEntityComponent<Tavrin::Gameplay::Planet::PlanetSaveSubject>()->Key(), "Earth");
@@ -206,4 +211,33 @@ TEST(DataMainSceneTest, TheSubloadVolumeCoversWhatTheCameraSees)
     EXPECT_TRUE((*dark)->Active());
     EXPECT_GT(inView, 3);
     EXPECT_EQ(inViewActive, inView);
+}
+
+TEST(DataMainSceneTest, TheTickTablePausesTheWorldWhileTheNukeIsAimedOrACutscenePlays)
+{
+    using namespace Tavrin::Gameplay::Controllers;
+    engine::testing::TestEngine e;
+    apptest::SavePlayerCountry(e.Data.Path());
+    e->SetBuildScenes(app::ReadBuildScenes(e->GetAssets()));
+    e->LoadScene("Main");
+    e.Frames(2);
+    auto* entities = e->Find("EntitySystem")->GetComponent<EntitySystem>();
+    auto* table = entities->GetEntityComponent<GlobalTickSystem>();
+    TickableEntity* battles = entities->GetEntityComponent<AIBattleHandler>();
+    TickableEntity* restorer = entities->GetEntityComponent<ArmyRestorer>();
+    TickableEntity* hud = entities->GetEntityComponent<UIHandler>();
+    struct Case
+    {
+        const char* State;
+        bool Battles, Restoring, Hud;
+    };
+    for (const Case& c : {Case{"Idle", true, true, true}, Case{"Battle", true, true, true},
+                          Case{"NukeSelection", false, false, true}, Case{"Cutscene", false, false, true},
+                          Case{"Menu", false, false, true}, Case{"Tutorial", false, false, true}})
+    {
+        table->GameStateChanged(c.State);
+        EXPECT_EQ(battles->IsTicking(), c.Battles) << c.State;
+        EXPECT_EQ(restorer->IsTicking(), c.Restoring) << c.State;
+        EXPECT_EQ(hud->IsTicking(), c.Hud) << c.State;
+    }
 }

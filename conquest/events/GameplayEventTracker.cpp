@@ -1,6 +1,8 @@
 #include "conquest/events/GameplayEventTracker.h"
 
+#include "conquest/computer/CountryStatusTracker.h"
 #include "conquest/player/PlayerCountryHandler.h"
+#include "conquest/upgrades/UpgradeHandler.h"
 #include "world/battles/BattleVisual.h"
 #include "world/model/GameplayContracts.h"
 #include "world/model/Rebel.h"
@@ -37,6 +39,29 @@ void GameplayEventTracker::Initialize(EntitySystem* entitySystem)
             [this](Region* ar, Region* dr, Country* ac, Country* dc)
             { RegionTerritoryChangeRequest(ar, dr, ac, dc); });
     }
+    UpgradeHandler* upgrades = nullptr;
+    if (entitySystem->TryGetEntityComponent(upgrades, true))
+    {
+        using Unit = Countries::IUnit;
+        _connections += upgrades->OnUnitUpgrade.Subscribe([this](const std::string& key, bool capital)
+                                                          { UnitUpgrade(key, capital); });
+        _connections += upgrades->OnUnitMaxUpgrade.Subscribe([this](const std::string& key, bool capital)
+                                                             { UnitMaxUpgrade(key, capital); });
+        _connections += upgrades->OnRegionArmiesMaxUpgrade.Subscribe([this] { Raise("armies_max"); });
+        _connections += upgrades->OnRegionBuildingsMaxUpgrade.Subscribe([this] { Raise("buildings_max"); });
+        _connections += upgrades->OnArmyCapitalUpgrade.Subscribe(
+            [this](const std::string& key, Region* capital) {
+                Raise("army_capital_upgrade", {key, capital});
+            });
+        _connections += upgrades->OnArmyUpgrade.Subscribe(
+            [this](const std::string& key, Unit* unit, Region* region) {
+                Raise("army_upgrade", {key, unit, region});
+            });
+        _connections += upgrades->OnBuildingUpgrade.Subscribe(
+            [this](const std::string& key, Unit* unit, Region* region) {
+                Raise("building_upgrade", {key, unit, region});
+            });
+    }
     Planet::BattleVisual* battles = nullptr;
     if (planet && planet->TryGetEntityComponent(battles))
         _connections +=
@@ -60,6 +85,10 @@ void GameplayEventTracker::Initialize(EntitySystem* entitySystem)
         {
             if (rebel) Raise("rebellion_start", {rebel->Country, rebel->Region});
         });
+    CountryStatusTracker* destroyed = nullptr;
+    if (entitySystem->TryGetEntityComponent(destroyed, true))
+        _connections +=
+            destroyed->OnCountryDestroyed.Subscribe([this](Country* c) { Raise("country_destroyed", {c}); });
 }
 
 void GameplayEventTracker::RegionTerritoryChangeRequest(Region* /*attackerRegion*/, Region* defenderRegion,

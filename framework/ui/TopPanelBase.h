@@ -17,6 +17,8 @@ public:
     virtual void NextDay() = 0;
     virtual void StatsUpdate(const std::string& forces, int regions, const std::string& income) = 0;
     virtual void UpdateIncome(const std::string& income) = 0;
+    // The hint that some unit of the capital can be upgraded.
+    virtual void SetActiveArrow(bool active) = 0;
     // The player types the country's name here.
     virtual engine::ui::InputField* PlyerNameTextField() const = 0;
     // Where the live copy of the capital globkin stands; null when the bar has no place for it.

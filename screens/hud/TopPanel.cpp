@@ -57,6 +57,6 @@ void TopPanel::UpdateIncome(const std::string& incomeText)
 
 void TopPanel::SetActiveArrow(bool active)
 {
-    arrow->SetActive(active);
+    if (arrow) arrow->SetActive(active);
 }
 } // namespace Tavrin::UI

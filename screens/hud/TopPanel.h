@@ -26,7 +26,7 @@ public:
     void NextDay() override;
     void StatsUpdate(const std::string& forces, int regions, const std::string& income) override;
     void UpdateIncome(const std::string& income) override;
-    void SetActiveArrow(bool active);
+    void SetActiveArrow(bool active) override;
 
     engine::ui::Button* InspectionListButton() const { return _inspectionListButton.Get(); }
     // The player types the country's name here; its label shows it as typed.

@@ -484,6 +484,12 @@ def main():
     text_icons = [("soft", coin, 0), ("hard", gem, 0), ("ad_skip", ticket, 0), ("infantry", helmet, 0),
                   ("armor", tank, 0), ("aviation", plane, 0), ("coin", lambda c: coin(c, small=True), 0)]
     write_sheet(root, "Sprites/TextSprites", text_icons, 8, 64)
+    # Prices name their coin by sheet ("<sprite="icons" index=0>"): a second table over the same picture.
+    icons = {"type": "engine.ui.SpriteSheet", "Texture": "Sprites/TextSprites.png",
+             "Sprites": [{"Name": "soft", "Rect": [0, 0, 64, 64]}]}
+    with open(os.path.join(root, "Sprites/icons.json"), "w") as f:
+        json.dump(icons, f, indent=2)
+        f.write("\n")
     for path, draw in (("Sprites/Currency/0_Soft", coin), ("Sprites/Currency/1_Hard", gem),
                        ("Sprites/Currency/2_AdSkip", ticket)):
         write_single(root, path, draw, 128)
@@ -498,6 +504,8 @@ def main():
           ("bubble", bubble, 22), ("tail", tail, 0)]
     write_sheet(root, "Sprites/Ui", ui, 8, 64)
     write_single(root, "Sprites/Adverts/HouseAdvert", house_advert, 256)
+    # The mark over a globkin whose region can buy a building level (tinted in its template).
+    write_single(root, "Sprites/Globkins/UpgradeMark", arrow_up, 64)
 
 
 if __name__ == "__main__":
