@@ -136,7 +136,7 @@ void CurrentInspectionsPanel::UpdateData(const std::vector<InpectionUIData>& dat
     const std::vector<InspectionElement*> shown = Elements();
     for (size_t i = 0; i < shown.size(); ++i)
         if (auto* rect = shown[i]->GetComponent<engine::ui::RectTransform>())
-            rect->AnchoredPosition = glm::vec2(0, -float(i) * _elementSpacing);
+            rect->AnchoredPosition = glm::vec2(0, float(i) * _elementSpacing);
 }
 
 std::vector<InspectionElement*> CurrentInspectionsPanel::Elements() const
