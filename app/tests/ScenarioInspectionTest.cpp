@@ -17,7 +17,9 @@
 #include "screens/cutscenes/InspectionCutscene.h"
 #include "screens/dialogs/InformationPanel.h"
 #include "screens/inspection/InspectionPanel.h"
+#include "screens/inspection/InspectionSystemView.h"
 #include "world/model/CountryExceptor.h"
+#include "world/planet/CameraRigLookup.h"
 #include "world/planet/CountryHandler.h"
 #include "world/planet/PlanetSystem.h"
 
@@ -147,9 +149,24 @@ TEST_F(ScenarioInspection, InIdleAPaidFlightExploresTheRegionWhenItLands)
     const float expected = (5.f + angle / 360.f * 5.f + float(Inspections->InspectedRegions())) *
                            Base::BalanceMaster::GetValue("costmult", 1.f);
     EXPECT_NEAR(Inspections->CurrentCost(), expected, expected * 1e-4f);
+    // The dialog floats over the region once the camera has brought it on screen.
+    auto* view = Entities->GetEntityComponent<Controllers::InspectionSystemView>();
+    E.Seconds(1);
+    EXPECT_TRUE(view->Panel()->Active());
+    EXPECT_TRUE(view->Panel()->InspectButton()->Interactable) << "the wallet holds the price";
+    auto* camera = Planet::CameraRig::Animation(
+        Planet::CameraRig::Find(E->Find("Planet")->GetComponent<Planet::PlanetSystem>()));
+    ASSERT_NE(camera, nullptr);
+    camera->ShowPoint(-target->MiddlePosition(), -1);
+    E.Seconds(2);
+    EXPECT_FALSE(view->Panel()->Owner().ActiveSelf()) << "hidden while its region is out of view";
+    camera->ShowPoint(target->MiddlePosition(), -1);
+    E.Seconds(2);
+    EXPECT_TRUE(view->Panel()->Active()) << "and back over it when it returns";
     const float before = Soft();
     Inspections->Inspect(false);
     EXPECT_NEAR(Soft(), before - expected, expected * 1e-3f);
+    EXPECT_FALSE(view->Panel()->Owner().ActiveSelf()) << "paying closes the dialog";
     EXPECT_EQ(Heard("region_inspect_requested"), 1u);
     ASSERT_EQ(Speeds.size(), 1u);
     EXPECT_GT(Speeds[0], 0.f);
@@ -282,4 +299,28 @@ TEST_F(ScenarioInspection, AnAdvertPaysForTheInspectionOnlyWhenServed)
     EXPECT_FLOAT_EQ(Soft(), before) << "the advert paid";
     request->Reward();
     EXPECT_EQ(Speeds.size(), 1u) << "a second reward does not inspect the region twice";
+}
+
+TEST_F(ScenarioInspection, NoOfferBeforeAPlayerCountryNorForAnExploredRegion)
+{
+    Load();
+    int offers = 0;
+    engine::ScopedConnection offered = Inspections->OnRegionToInspectSelected.Subscribe(
+        [&](SphereObject*, const Base::BigNumber&) { offers++; });
+    ICountry* chosen = apptest::FirstPlayableCountry(*Registry);
+    ASSERT_NE(chosen, nullptr);
+    // While the country is being chosen every region is a pick, not an inspection.
+    Registry->SelectCountryAndRegion(chosen->Key(), chosen->Regions().front()->Key());
+    EXPECT_EQ(offers, 0);
+
+    Entities->GetEntityComponent<Controllers::PlayerCountryHandlerView>()->ElementCountrySelected(
+        chosen->Key());
+    Player->ApprovePlayerCountry();
+    E.Frames(2);
+    Registry->SelectCountryAndRegion(chosen->Key(), chosen->Regions().back()->Key());
+    EXPECT_EQ(offers, 0) << "the player's own regions are explored";
+    IRegion* target = Target();
+    ASSERT_NE(target, nullptr);
+    Select(target);
+    EXPECT_EQ(offers, 1);
 }
