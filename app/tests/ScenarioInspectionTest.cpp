@@ -324,3 +324,30 @@ TEST_F(ScenarioInspection, NoOfferBeforeAPlayerCountryNorForAnExploredRegion)
     Select(target);
     EXPECT_EQ(offers, 1);
 }
+
+TEST_F(ScenarioInspection, SavedFlightsToUnknownPlacesOrWithoutTheirDataLandOnNothing)
+{
+    apptest::SavePlayerCountry(E.Data.Path(), "ARG");
+    using engine::Value;
+    auto flight = [](Value data)
+    {
+        return Value(
+            Value::Map{{"_type", "inspection"}, {"_startTime", 0.5}, {"_currentTime", 0.5}, {"_data", data}});
+    };
+    engine::SaveFile::Open(E.Data.Path() / "save.json")
+        ->Set("Slot0_TimeActions",
+              Value(Value::List{Value(Value::Map{
+                  {"Type", "inspection"},
+                  {"Actions", Value(Value::List{
+                                  flight(Value(Value::Map{{"CountryKey", "NOWHERE"}, {"RegionKey", "R_X"}})),
+                                  flight(Value("junk"))})}})}));
+    engine::LogCapture log;
+    Load();
+    EXPECT_EQ(Inspections->Inspections().size(), 1u) << "only the flight with its region is kept";
+    E.Seconds(1);
+    EXPECT_TRUE(Inspections->Inspections().empty());
+    EXPECT_TRUE(Countdowns->Actions("inspection")->empty()) << "both countdowns ended once";
+    EXPECT_EQ(Heard("region_inspected"), 0u);
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 0);
+    EXPECT_GE(log.CountAtLeast(engine::LogLevel::Warning), 2);
+}

@@ -169,7 +169,7 @@ void InspectionSystem::Inspect(bool byAD)
         request->OnReward = [this, countryKey, regionKey]
         {
             // Served once per request; a region explored or under way since is not paid for twice.
-            Country* owner = _countryHandler ? _countryHandler->GetCountry(countryKey) : nullptr;
+            Country* owner = CountryOf(countryKey);
             auto region = owner ? owner->GetRegion(regionKey) : nullptr;
             if (!region || region->Explored() || IsInspecting(regionKey)) return;
             _selectedCountry = owner;
@@ -220,13 +220,27 @@ void InspectionSystem::InspectSelectedRegion()
     OnRegionInspectRequested.Raise(country, region, speed);
 }
 
+InspectionSystem::Country* InspectionSystem::CountryOf(const std::string& key) const
+{
+    if (!_countryHandler) return nullptr;
+    const auto& countries = _countryHandler->Countries();
+    auto it = std::find_if(countries.begin(), countries.end(), [&](Country* c) { return c->Key() == key; });
+    return it == countries.end() ? nullptr : *it;
+}
+
 void InspectionSystem::Complete(const std::string& countryKey, const std::string& regionKey)
 {
-    if (!_countryHandler) return;
+    Country* country = CountryOf(countryKey);
+    if (!country)
+    {
+        // A saved flight to a country this planet does not have: it lands on nothing.
+        engine::Log::Warning("An inspection of " + regionKey + " ended for an unknown country " + countryKey);
+        return;
+    }
+    auto region = country->GetRegion(regionKey);
+    if (!region) return;
     _countryHandler->Explore(regionKey, countryKey);
-    Country* country = _countryHandler->GetCountry(countryKey);
-    auto region = country ? country->GetRegion(regionKey) : nullptr;
-    if (region) OnRegionInspected.Raise(country, region.get());
+    OnRegionInspected.Raise(country, region.get());
 }
 
 void InspectionSystem::RegionInspected(TimeAction& action)

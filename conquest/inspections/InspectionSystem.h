@@ -135,6 +135,8 @@ private:
     // Explores the region if its country still owns it and tells the listeners with that owner.
     void Complete(const std::string& countryKey, const std::string& regionKey);
     Country* PlayerCountry() const;
+    // Null for a key the registry does not know (a save from another planet).
+    Country* CountryOf(const std::string& key) const;
 
     // Made with the component: the countdown owner may be loaded before its initialisation.
     std::vector<Inspection> _inspections;
