@@ -246,6 +246,18 @@ TEST_F(ScenarioInspection, AFlightGoesOnAfterARestartFromItsLastStoredTime)
         if (auto r = c->GetRegion(key)) region = r.get();
     ASSERT_NE(region, nullptr);
     EXPECT_FALSE(region->Explored());
+    // The running list shows it; a tap on it sends the camera to the region.
+    E.Frames(1);
+    auto* view = Entities->GetEntityComponent<Controllers::InspectionSystemView>();
+    const auto elements = view->List()->Elements();
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(elements[0]->Key(), key);
+    EXPECT_NEAR(elements[0]->Fill(), (left - 1.f / 60.f) / duration, 0.01f);
+    auto* camera = Planet::CameraRig::Animation(
+        Planet::CameraRig::Find(E->Find("Planet")->GetComponent<Planet::PlanetSystem>()));
+    ASSERT_FALSE(camera->Flying());
+    elements[0]->Click();
+    EXPECT_TRUE(camera->Flying());
 
     E.Seconds(left + 0.5f);
     EXPECT_TRUE(region->Explored());
