@@ -9,6 +9,7 @@
 #include "framework/camera/CameraController.h"
 #include "framework/cutscenes/CutsceneSystem.h"
 #include "screens/tests/ScreensFixture.h"
+#include "world/planet/CameraRigLookup.h"
 
 using namespace Tavrin::Gameplay;
 using Cutscenes::CutsceneType;
@@ -23,13 +24,13 @@ struct InspectionFlight : screenstest::MainScene
         auto* rig = E->Find("CameraRig")->GetComponent<CameraSystem::CameraController>();
         Runner = rig->GetEntityComponent<Cutscenes::CutsceneSystem>();
         Camera = rig->GetEntityComponent<CameraSystem::CameraAnimationComponent>();
-        Planet = &Object("Planet").Transform();
+        PlanetTransform = &Object("Planet").Transform();
         Template = E->FindFirstObjectOfType<InspectionCutscene>(true);
         Pivot = &Object("Planet/" + std::string(Controllers::InspectionVisual::LINE)).Transform();
     }
     InspectionCutscene* Fly(glm::vec3 start, glm::vec3 end, CutsceneType type)
     {
-        Runner->StartCutscene(Template, type, {}, {start, end, Planet, Camera, 30.f, Pivot});
+        Runner->StartCutscene(Template, type, {}, {start, end, PlanetTransform, Camera, 30.f, Pivot});
         auto running = Runner->Running();
         return running.empty() ? nullptr : dynamic_cast<InspectionCutscene*>(running.back());
     }
@@ -37,14 +38,14 @@ struct InspectionFlight : screenstest::MainScene
     size_t Landings()
     {
         size_t n = 0;
-        for (auto& child : Planet->Object().Children())
+        for (auto& child : PlanetTransform->Object().Children())
             if (child->Name() == "Landing" && child->ActiveSelf()) ++n;
         return n;
     }
 
     Cutscenes::CutsceneSystem* Runner = nullptr;
     CameraSystem::CameraAnimationComponent* Camera = nullptr;
-    engine::Transform* Planet = nullptr;
+    engine::Transform* PlanetTransform = nullptr;
     engine::Transform* Pivot = nullptr;
     InspectionCutscene* Template = nullptr;
 };
@@ -61,10 +62,10 @@ TEST_F(InspectionFlight, TheRouteArcsFromTheStartToTheTargetAboveTheGlobe)
     const auto& points = flight->Route()->Positions();
     ASSERT_GE(points.size(), 19u);
     ASSERT_LE(points.size(), 21u);
-    const float radius = glm::length(Planet->TransformPoint(START));
+    const float radius = glm::length(PlanetTransform->TransformPoint(START));
     for (const glm::vec3& p : points)
         EXPECT_GT(glm::length(p), radius) << "the route runs above the surface";
-    const glm::vec3 end = Planet->TransformPoint(END);
+    const glm::vec3 end = PlanetTransform->TransformPoint(END);
     EXPECT_LT(glm::distance(glm::normalize(points.back()), glm::normalize(end)),
               glm::distance(glm::normalize(points.front()), glm::normalize(end)))
         << "it runs toward the target";
@@ -82,7 +83,7 @@ TEST_F(InspectionFlight, PlayedInPlaceThePlaneLandsWithoutMovingTheCameraAndLeav
     const size_t before = Planes();
     InspectionCutscene* flight = Fly(START, END, CutsceneType::ANIMATION);
     ASSERT_NE(flight, nullptr);
-    const glm::vec3 end = Planet->TransformPoint(END);
+    const glm::vec3 end = PlanetTransform->TransformPoint(END);
     float distance = glm::distance(flight->Plane()->ChildObject->Transform().Position(), end);
     engine::Ref<engine::GameObject> clone(&flight->Owner());
     for (int i = 0; i < 60 && Runner->IsRunning(flight); ++i)
@@ -101,4 +102,22 @@ TEST_F(InspectionFlight, PlayedInPlaceThePlaneLandsWithoutMovingTheCameraAndLeav
     EXPECT_EQ(Landings(), 1u) << "the landing effect plays where it landed";
     E.Seconds(3.5);
     EXPECT_EQ(Landings(), 0u) << "and goes a few seconds later";
+}
+
+TEST_F(InspectionFlight, LockingTheCameraItTrailsThePlaneAndLandsWithoutAZoom)
+{
+    InspectionCutscene* flight = Fly(START, END, CutsceneType::CAMERA_LOCK);
+    ASSERT_NE(flight, nullptr);
+    const glm::vec3 first = flight->Plane()->ChildObject->Transform().Position();
+    E.Frames(1);
+    EXPECT_NE(flight->Plane()->ChildObject->Transform().Position(), first) << "it flies from the first step";
+    EXPECT_TRUE(Camera->Flying()) << "the camera follows";
+    for (int i = 0; i < 400 && Runner->IsRunning(flight); ++i)
+        E.Frames(1);
+    ASSERT_FALSE(Runner->IsRunning(flight));
+    auto* rig = E->Find("CameraRig")->GetComponent<CameraSystem::CameraController>();
+    const float landed = Tavrin::Gameplay::Planet::CameraRig::Zoom(rig);
+    E.Seconds(2);
+    EXPECT_NEAR(Tavrin::Gameplay::Planet::CameraRig::Zoom(rig), landed, 1e-3f)
+        << "the last flight to the target keeps the zoom";
 }
