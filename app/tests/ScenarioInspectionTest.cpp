@@ -150,7 +150,7 @@ TEST_F(ScenarioInspection, InIdleAPaidFlightExploresTheRegionWhenItLands)
                            Base::BalanceMaster::GetValue("costmult", 1.f);
     EXPECT_NEAR(Inspections->CurrentCost(), expected, expected * 1e-4f);
     // The dialog floats over the region once the camera has brought it on screen.
-    auto* view = Entities->GetEntityComponent<Controllers::InspectionSystemView>();
+    auto* view = Entities->GetEntityComponent<Views::InspectionSystemView>();
     E.Seconds(1);
     EXPECT_TRUE(view->Panel()->Active());
     EXPECT_TRUE(view->Panel()->InspectButton()->Interactable) << "the wallet holds the price";
@@ -248,7 +248,7 @@ TEST_F(ScenarioInspection, AFlightGoesOnAfterARestartFromItsLastStoredTime)
     EXPECT_FALSE(region->Explored());
     // The running list shows it; a tap on it sends the camera to the region.
     E.Frames(1);
-    auto* view = Entities->GetEntityComponent<Controllers::InspectionSystemView>();
+    auto* view = Entities->GetEntityComponent<Views::InspectionSystemView>();
     const auto elements = view->List()->Elements();
     ASSERT_EQ(elements.size(), 1u);
     EXPECT_EQ(elements[0]->Key(), key);

@@ -16,7 +16,7 @@
 
 #include <stdexcept>
 
-namespace Tavrin::Gameplay::Controllers
+namespace Tavrin::Gameplay::Views
 {
 ENGINE_REGISTER(InspectionSystemView, "Tavrin.Gameplay.Views.InspectionSystemView")
 
@@ -118,4 +118,4 @@ void InspectionSystemView::InspectionDataChanged(const std::vector<UI::Inpection
 {
     _currentInspectionsPanel->UpdateData(rows);
 }
-} // namespace Tavrin::Gameplay::Controllers
+} // namespace Tavrin::Gameplay::Views

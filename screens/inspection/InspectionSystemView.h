@@ -32,6 +32,11 @@ class CameraController;
 namespace Tavrin::Gameplay::Controllers
 {
 class InspectionSystem;
+}
+
+namespace Tavrin::Gameplay::Views
+{
+using Controllers::InspectionSystem;
 
 class InspectionSystemView : public IEntityComponentInit,
                              public IEntityComponentUpdate,
@@ -65,4 +70,4 @@ private:
     engine::ConnectionBag _connections;
     engine::ScopedConnection _wallet;
 };
-} // namespace Tavrin::Gameplay::Controllers
+} // namespace Tavrin::Gameplay::Views

@@ -14,7 +14,7 @@
 
 #include <stdexcept>
 
-namespace Tavrin::Gameplay::Controllers
+namespace Tavrin::Gameplay::Views
 {
 ENGINE_REGISTER(InspectionListView, "Tavrin.Gameplay.Views.InspectionListView")
 
@@ -58,7 +58,7 @@ void InspectionListView::Initialize(EntitySystem* entitySystem)
         _connections += _countryHandler->OnRegionStatusChanged.Subscribe(regionChanged);
         _connections += _countryHandler->OnRegionTerritoryChanged.Subscribe(regionChanged);
     }
-    if (auto* player = entitySystem->GetEntityComponent<PlayerCountryHandler>(true))
+    if (auto* player = entitySystem->GetEntityComponent<Controllers::PlayerCountryHandler>(true))
     {
         _connections +=
             player->OnPlayerCountrySelected.Subscribe([this](Country* c) { PlayerCountrySelected(c); });
@@ -215,4 +215,4 @@ void InspectionListView::InspectRandom()
     _inspectionListPanel->Hide();
     if (_inspectionSystem) _inspectionSystem->SelectRandomWeakRegion();
 }
-} // namespace Tavrin::Gameplay::Controllers
+} // namespace Tavrin::Gameplay::Views

@@ -24,6 +24,11 @@ class CameraAnimationComponent;
 namespace Tavrin::Gameplay::Controllers
 {
 class InspectionSystem;
+}
+
+namespace Tavrin::Gameplay::Views
+{
+using Controllers::InspectionSystem;
 
 enum class InspectionListMode
 {
@@ -78,4 +83,4 @@ private:
     engine::ConnectionBag _connections;
     engine::ScopedConnection _playerChanged;
 };
-} // namespace Tavrin::Gameplay::Controllers
+} // namespace Tavrin::Gameplay::Views

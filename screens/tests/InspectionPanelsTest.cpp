@@ -188,7 +188,7 @@ TEST_F(InspectionPanels, ARowNamesItsRegionOrElseItsCountryAndSumsItsUnits)
 {
     auto& view = *E->Find("EntitySystem")
                       ->GetComponent<EntitySystem>()
-                      ->GetEntityComponent<Tavrin::Gameplay::Controllers::InspectionListView>();
+                      ->GetEntityComponent<Tavrin::Gameplay::Views::InspectionListView>();
     const auto& player = view.PlayerRows();
     ASSERT_FALSE(player.empty()) << "the saved player's regions are listed";
     const InspectionData& row = player.begin()->second;
@@ -198,7 +198,7 @@ TEST_F(InspectionPanels, ARowNamesItsRegionOrElseItsCountryAndSumsItsUnits)
     for (auto& [key, r] : view.InspectionRows())
         EXPECT_NE(player.count(key), 1u) << key << " is in both lists";
 
-    using Tavrin::Gameplay::Controllers::InspectionListView;
+    using Tavrin::Gameplay::Views::InspectionListView;
     Tavrin::Gameplay::Countries::Country country("Freedonia", "FRE", "Planets/Earth/Flags/ALB");
     Tavrin::Gameplay::Countries::Region unnamed("FRE_1");
     const InspectionData listed = InspectionListView::CreateInspectionData(country, unnamed);
