@@ -130,7 +130,9 @@ void InspectionSystem::RegionSelected(Country* country, Region* region, float di
     _selectedCountry = country;
     _selectedRegion = region;
     _pivotPoint = nullptr;
-    if (_globkinHandler) try
+    if (_globkinHandler)
+    {
+        try
         {
             _pivotPoint = _globkinHandler->GetRegionGlobkinTransform(region->Key());
         }
@@ -138,6 +140,7 @@ void InspectionSystem::RegionSelected(Country* country, Region* region, float di
         {
             // A region without its small globkin: the dialog has nothing to follow.
         }
+    }
     _currentCost = CalculateCost(dist);
     OnRegionToInspectSelected.Raise(_pivotPoint, Base::BigNumber(_currentCost));
 }
