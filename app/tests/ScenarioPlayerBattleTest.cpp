@@ -2,6 +2,7 @@
 // region of another country is tapped, the attack button fights it from the capital, the fight plays,
 // the result panel shows, and the next start holds the outcome.
 #include "app/Game.h"
+#include "app/tests/PlayableCountry.h"
 #include "app/tests/PlayerSave.h"
 #include "conquest/battles/BattleHandler.h"
 #include "conquest/battles/PlayerBattleHandler.h"
@@ -76,14 +77,7 @@ struct ScenarioPlayerBattle : ::testing::Test
     void StartWithCapital(const Levels& levels)
     {
         Load();
-        ICountry* chosen = nullptr;
-        for (ICountry* c : Registry->Countries())
-            if (c->Regions().size() >= 2 && !Countries::CountryExceptor::IsBlacklisted(*c) &&
-                !Countries::CountryExceptor::IsVoidlistedByName(c->Key()))
-            {
-                chosen = c;
-                break;
-            }
+        ICountry* chosen = apptest::FirstPlayableCountry(*Registry);
         ASSERT_NE(chosen, nullptr);
         E->Find("EntitySystem")
             ->GetComponent<EntitySystem>()

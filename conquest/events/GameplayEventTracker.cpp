@@ -1,6 +1,7 @@
 #include "conquest/events/GameplayEventTracker.h"
 
 #include "conquest/computer/CountryStatusTracker.h"
+#include "conquest/inspections/InspectionSystem.h"
 #include "conquest/player/PlayerCountryHandler.h"
 #include "conquest/upgrades/UpgradeHandler.h"
 #include "world/battles/BattleVisual.h"
@@ -71,6 +72,12 @@ void GameplayEventTracker::Initialize(EntitySystem* entitySystem)
         _connections += inspections->OnRegionInspected.Subscribe(
             [this](Country* c, Region* r) {
                 Raise("region_inspected", {c, r});
+            });
+    // The flight time is not passed on.
+    if (auto* system = dynamic_cast<InspectionSystem*>(inspections))
+        _connections += system->OnRegionInspectRequested.Subscribe(
+            [this](Country* c, Region* r, float) {
+                Raise("region_inspect_requested", {c, r});
             });
     // Static events: released with this tracker, so a reloaded scene never hears the old one.
     using Rebellion::RebellionEvents;

@@ -276,8 +276,8 @@ void CarryDress(const engine::GameObject& from, engine::GameObject& to, engine::
     if (source && target) target->Materials = source->Materials;
     for (auto& child : from.Children())
     {
-        // A taken-off hat loses its name until its destruction.
-        if (child->Name().empty()) continue;
+        // A taken-off hat loses its name until its destruction; an upgrade mark is the globe's, not dress.
+        if (child->Name().empty() || child->Name() == PlayerGlobkinTopPanelView::UPGRADE_INDICATOR) continue;
         engine::GameObject* match = to.FindChild(child->Name());
         if (!match)
         {

@@ -196,3 +196,15 @@ TEST_F(TimeFixture, TheTableComesBackInTheOrderItWasBuiltAndOldMapSavesStillLoad
     EXPECT_FLOAT_EQ((*handler->Actions("zeta"))[0]->CurrentTime(), 4.f);
     EXPECT_EQ(types(handler->GetData().Data), (std::vector<std::string>{"alpha", "zeta"}));
 }
+
+TEST_F(TimeFixture, ANewCountdownIsStoredAtOnceNotAtTheNextPeriodicStore)
+{
+    W.Start();
+    int stores = 0;
+    engine::ScopedConnection stored = Handler->OnDataChanged().Subscribe([&](auto*) { stores++; });
+    First->Start(60.f);
+    EXPECT_EQ(stores, 1) << "a quit right after the payment keeps the countdown";
+    const auto saved = Handler->GetData().Data.AsList();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].Find("Actions")->AsList().size(), 1u);
+}

@@ -86,7 +86,11 @@ const TimeActionList* TimeActionHandler::Actions(const std::string& type) const
 
 void TimeActionHandler::TimeActionRequest(std::shared_ptr<TimeAction> timeAction)
 {
-    if (timeAction) ListOf(timeAction->Type()).push_back(std::move(timeAction));
+    if (!timeAction) return;
+    ListOf(timeAction->Type()).push_back(std::move(timeAction));
+    // Stored at once: a countdown is often paid for, and a quit before the next periodic store must
+    // not lose it.
+    _onDataChanged.Raise(this);
 }
 
 void TimeActionHandler::Update(float delta, EntitySystem*)

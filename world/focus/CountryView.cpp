@@ -123,11 +123,7 @@ bool CountryView::PivotVisible() const
 {
     SphereObject* pivot = _pivotPoint.Get();
     engine::GameObject* child = pivot ? pivot->ChildObject.Get() : nullptr;
-    if (!child || !_chunkSystem) return false;
-    for (const auto* chunk : _chunkSystem->ActiveChunks())
-        for (const auto& object : chunk->ChunkObjects)
-            if (object.Get() == child) return true;
-    return false;
+    return child && _chunkSystem && _chunkSystem->HoldsActive(child);
 }
 
 void CountryView::Update(float, PlanetSystem*)

@@ -27,7 +27,7 @@ private:
     static inline bool _selecting = false;
 };
 
-class InspectionSystemBase : public IEntityComponent
+class InspectionSystemBase : public virtual IEntityComponent
 {
     ENGINE_TYPE(InspectionSystemBase, engine::Reflected)
 public:

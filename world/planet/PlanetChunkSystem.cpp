@@ -77,4 +77,12 @@ void PlanetChunkSystem::BorderActiveChanged(const std::string& key, bool active)
         std::erase(_activeChunks, chunk);
     OnChunkActiveChanged.Raise(chunk, active);
 }
+bool PlanetChunkSystem::HoldsActive(const engine::GameObject* object) const
+{
+    if (!object) return false;
+    for (const auto* chunk : _activeChunks)
+        for (const auto& held : chunk->ChunkObjects)
+            if (held.Get() == object) return true;
+    return false;
+}
 } // namespace Tavrin::Gameplay::Planet

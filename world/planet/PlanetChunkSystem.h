@@ -33,6 +33,8 @@ public:
     const std::vector<ChunkData*>& ActiveChunks() const { return _activeChunks; }
     // A chunk came into view or left it, after ActiveChunks changed.
     engine::Event<ChunkData*, bool> OnChunkActiveChanged;
+    // Whether the object belongs to a chunk in view.
+    bool HoldsActive(const engine::GameObject* object) const;
     // Null for a key without a chunk.
     ChunkData* Chunk(const std::string& key);
 
