@@ -249,6 +249,8 @@ int RunGame(const Options& options)
         headless = std::make_unique<engine::render::HeadlessRenderer>(engine);
         // Nothing reads the records of a headless run: its screenshot is the clear colour.
         headless->RecordDraws = false;
+        // Nor does anybody listen: sounds still start, play on and end, without being mixed.
+        if (auto* device = engine::audio::AudioService::Of(engine).Headless()) device->MeasurePeaks = false;
         backend = headless.get();
     }
     else

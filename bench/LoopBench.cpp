@@ -1,6 +1,7 @@
 // The headless loop on the main scene: one benchmark iteration is one frame.
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/audio/AudioService.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/testing/TestEngine.h"
 
@@ -30,6 +31,7 @@ static void BM_HeadlessMainSceneMinute(benchmark::State& state)
     engine::testing::TestEngine e(GLOBKINS_ASSETS_DIR);
     engine::render::HeadlessRenderer headless(*e);
     headless.RecordDraws = false;
+    engine::audio::AudioService::Of(*e).Headless()->MeasurePeaks = false;
     e->SetBuildScenes(
         e->GetAssets().LoadJson("Scenes/BuildSettings").at("scenes").get<std::vector<std::string>>());
     e->LoadScene("Main");

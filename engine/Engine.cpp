@@ -65,6 +65,7 @@ void Engine::ReportHookException(Component& c, const char* hook, const char* wha
 
 void Engine::RegisterComponent(Component* c)
 {
+    ++_hooksGained;
     _components.push_back(c);
     // Waiting for a start that runs nothing would cost a hierarchy walk per frame for every hidden
     // model on the globe.
@@ -96,6 +97,7 @@ void Engine::ActivateHooks(GameObject& object)
             }
             if (c->IsAlive() && c->_enabled && !c->_enableCalled && o.ActiveInHierarchy())
             {
+                ++_hooksGained;
                 c->_enableCalled = true;
                 Invoke(*c, "OnEnable", [c] { c->OnEnable(); });
             }
@@ -117,6 +119,7 @@ void Engine::DeactivateHooks(GameObject& object)
                               _routines.StopOwnedBy(c);
                               if (c->_enableCalled)
                               {
+                                  ++_hooksLost;
                                   c->_enableCalled = false;
                                   Invoke(*c, "OnDisable", [c] { c->OnDisable(); });
                               }
@@ -132,6 +135,7 @@ void Engine::EnableComponent(Component& c)
         c._awoken = true;
         Invoke(c, "Awake", [&c] { c.Awake(); });
     }
+    ++_hooksGained;
     c._enableCalled = true;
     Invoke(c, "OnEnable", [&c] { c.OnEnable(); });
 }
@@ -139,6 +143,7 @@ void Engine::EnableComponent(Component& c)
 void Engine::DisableComponent(Component& c)
 {
     if (!c._enableCalled) return;
+    ++_hooksLost;
     c._enableCalled = false;
     Invoke(c, "OnDisable", [&c] { c.OnDisable(); });
 }
@@ -482,6 +487,7 @@ void Engine::DestroyNow(Component* c)
     _routines.StopOwnedBy(c);
     if (c->_enableCalled)
     {
+        ++_hooksLost;
         c->_enableCalled = false;
         Invoke(*c, "OnDisable", [c] { c->OnDisable(); });
     }
@@ -545,6 +551,7 @@ void Engine::ProcessDestroyQueue()
 void Engine::CompactComponents()
 {
     if (!_componentsDirty) return;
+    ++_hooksGained; // the places in the lists move
     std::erase(_components, nullptr);
     std::erase(_updateList, nullptr);
     std::erase(_fixedList, nullptr);
@@ -562,6 +569,7 @@ void Engine::ForgetDeadComponents()
         for (Component*& c : *list)
             if (c && !c->IsAlive()) c = nullptr;
     _componentsDirty = true;
+    ++_hooksLost;
 }
 
 void Engine::ForgetComponent(Component* c)
@@ -569,17 +577,58 @@ void Engine::ForgetComponent(Component* c)
     for (auto* list : {&_components, &_updateList, &_fixedList, &_lateList, &_pendingStart})
         std::replace(list->begin(), list->end(), c, static_cast<Component*>(nullptr));
     _componentsDirty = true;
+    ++_hooksLost;
 }
 
-void Engine::RunPass(std::vector<Component*>& list, const char* hook, void (Component::*fn)())
+void Engine::RunPass(std::vector<Component*>& list, PassCache& cache, const char* hook,
+                     void (Component::*fn)())
 {
+    // The enable flag first: it rejects hidden models without touching their objects.
+    auto runs = [](const Component* c)
+    { return c && c->_enableCalled && c->_started && c->IsActiveAndEnabled(); };
     const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i)
+    if (cache.Gained != _hooksGained || cache.Lost != _hooksLost || cache.Size != n)
+    {
+        cache.Places.clear();
+        for (size_t i = 0; i < n; ++i)
+            if (runs(list[i])) cache.Places.push_back(i);
+        cache.Gained = _hooksGained;
+        cache.Lost = _hooksLost;
+        cache.Size = n;
+    }
+    const std::uint64_t gained = _hooksGained;
+    for (const size_t i : cache.Places)
     {
         Component* c = list[i];
-        // The enable flag first: it rejects the thousands of hidden models without touching their objects.
-        if (!c || !c->_enableCalled || !c->_started || !c->IsActiveAndEnabled()) continue;
-        Invoke(*c, hook, [c, fn] { (c->*fn)(); });
+        if (runs(c)) Invoke(*c, hook, [c, fn] { (c->*fn)(); });
+        if (_hooksGained == gained) continue;
+        // A hook switched something on: the rest of the list is walked as it is now, as if uncached.
+        for (size_t j = i + 1; j < n; ++j)
+            if (Component* d = list[j]; runs(d)) Invoke(*d, hook, [d, fn] { (d->*fn)(); });
+        return;
+    }
+}
+
+void Engine::RunStarts()
+{
+    // Only a component switched on or added since the last pass can start.
+    if (_startsSeen == _hooksGained) return;
+    _startsSeen = _hooksGained;
+    const size_t n = _pendingStart.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        Component* c = _pendingStart[i];
+        if (c && c->_enableCalled && !c->_started && c->IsActiveAndEnabled())
+        {
+            ++_hooksGained;
+            c->_started = true;
+            Invoke(*c, "Start", [c] { c->Start(); });
+        }
+        if (c && c->_started)
+        {
+            _pendingStart[i] = nullptr;
+            _componentsDirty = true;
+        }
     }
 }
 
@@ -598,21 +647,7 @@ void Engine::Step(float deltaSeconds)
     t.TimeSinceLevelLoad += t.DeltaTime;
 
     // Start for every component that became ready since the last frame
-    const size_t n = _pendingStart.size();
-    for (size_t i = 0; i < n; ++i)
-    {
-        Component* c = _pendingStart[i];
-        if (c && c->_enableCalled && !c->_started && c->IsActiveAndEnabled())
-        {
-            c->_started = true;
-            Invoke(*c, "Start", [c] { c->Start(); });
-        }
-        if (c && c->_started)
-        {
-            _pendingStart[i] = nullptr;
-            _componentsDirty = true;
-        }
-    }
+    RunStarts();
 
     // fixed steps before the update, as physics would
     _fixedAccumulator += t.DeltaTime;
@@ -621,16 +656,16 @@ void Engine::Step(float deltaSeconds)
     {
         t.InFixedStep = true;
         t.FixedStepCount++;
-        RunPass(_fixedList, "FixedUpdate", &Component::FixedUpdate);
+        RunPass(_fixedList, _fixedCache, "FixedUpdate", &Component::FixedUpdate);
         t.InFixedStep = false;
         _fixedAccumulator -= t.FixedDeltaTime;
         fixedSteps++;
     }
     if (fixedSteps == 8) _fixedAccumulator = 0;
 
-    RunPass(_updateList, "Update", &Component::Update);
+    RunPass(_updateList, _updateCache, "Update", &Component::Update);
     _routines.RunFrame(t.Time, t.Realtime);
-    RunPass(_lateList, "LateUpdate", &Component::LateUpdate);
+    RunPass(_lateList, _lateCache, "LateUpdate", &Component::LateUpdate);
     OnRender.Raise();
     _routines.RunEndOfFrame();
     ProcessDestroyQueue();

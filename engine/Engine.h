@@ -224,7 +224,17 @@ private:
     void DestroyNow(GameObject* object);
     void DestroyNow(Component* component);
     void ProcessDestroyQueue();
-    void RunPass(std::vector<Component*>& list, const char* hook, void (Component::*fn)());
+    // The places in a hook list of the components that ran at the last look, so a pass skips the
+    // thousands of hidden ones; walked again when a component may have joined or left.
+    struct PassCache
+    {
+        std::vector<std::size_t> Places;
+        std::uint64_t Gained = ~std::uint64_t(0);
+        std::uint64_t Lost = ~std::uint64_t(0);
+        std::size_t Size = 0;
+    };
+    void RunPass(std::vector<Component*>& list, PassCache& cache, const char* hook, void (Component::*fn)());
+    void RunStarts();
     void CompactComponents();
     void ForgetDeadComponents();
     void ForgetComponent(Component* c);
@@ -242,6 +252,13 @@ private:
     std::vector<Component*> _components;
     // Per-hook lists, in creation order, of the components whose class overrides the hook.
     std::vector<Component*> _updateList, _fixedList, _lateList, _pendingStart;
+    PassCache _updateCache, _fixedCache, _lateCache;
+    // Grow when a component may newly pass a hook's checks (enabled, started, registered, lists
+    // compacted) and when one may no longer (disabled, destroyed).
+    std::uint64_t _hooksGained = 0;
+    std::uint64_t _hooksLost = 0;
+    // _hooksGained at the last start pass: nothing can start until it grows.
+    std::uint64_t _startsSeen = ~std::uint64_t(0);
     std::vector<Ref<GameObject>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;
     std::optional<std::string> _pendingScene;

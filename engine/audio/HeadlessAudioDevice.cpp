@@ -18,16 +18,21 @@ void HeadlessAudioDevice::Advance(double seconds)
 
     // Voices are looked at before mixing so that a clip shorter than the frame is still seen.
     RecordNewVoices();
-    _buffer.resize(2 * frames);
-    _mixer.Mix(_buffer.data(), frames);
     _framesPlayed += frames;
-    for (float sample : _buffer)
-        _lastPeak = std::max(_lastPeak, std::abs(sample));
+    if (!MeasurePeaks)
+    {
+        _mixer.Skip(frames);
+        return;
+    }
+    _buffer.resize(2 * frames);
+    _lastPeak = _mixer.Mix(_buffer.data(), frames);
     _peak = std::max(_peak, _lastPeak);
 }
 
 void HeadlessAudioDevice::RecordNewVoices()
 {
+    // Listing the voices copies their names: only worth it when one started since the last look.
+    if (_mixer.NewestSerial() <= _lastSerial) return;
     std::uint64_t newest = _lastSerial;
     for (const VoiceInfo& voice : _mixer.ActiveVoices())
     {

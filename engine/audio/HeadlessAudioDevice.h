@@ -38,6 +38,10 @@ public:
     // while the device is stopped.
     void Advance(double seconds);
 
+    // Off, the sound is not made (playback still advances and starts are still recorded) and the peaks
+    // stay 0: for runs where nobody listens.
+    bool MeasurePeaks = true;
+
     const std::vector<PlayedClip>& Played() const { return _played; }
     std::vector<PlayedClip> PlayedOn(std::string_view sourceName) const;
     // Loudest output sample since the record was cleared, and in the last Advance.

@@ -24,14 +24,32 @@ float Mixer::MasterVolume() const
     return _masterVolume;
 }
 
-void Mixer::Mix(float* out, std::size_t frames)
+float Mixer::Mix(float* out, std::size_t frames)
 {
     std::fill(out, out + 2 * frames, 0.0f);
     std::lock_guard lock(_mutex);
     for (Source* source : _sources)
         source->Render(out, frames, _outputRate, _masterVolume);
+    float peak = 0;
     for (std::size_t i = 0; i < 2 * frames; ++i)
+    {
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
+        peak = std::max(peak, std::abs(out[i]));
+    }
+    return peak;
+}
+
+void Mixer::Skip(std::size_t frames)
+{
+    std::lock_guard lock(_mutex);
+    for (Source* source : _sources)
+        source->Render(nullptr, frames, _outputRate, _masterVolume);
+}
+
+std::uint64_t Mixer::NewestSerial() const
+{
+    std::lock_guard lock(_mutex);
+    return _nextSerial - 1;
 }
 
 std::vector<VoiceInfo> Mixer::ActiveVoices() const

@@ -41,11 +41,17 @@ public:
     void SetMasterVolume(float volume);
     float MasterVolume() const;
 
-    // Renders `frames` stereo frames (2 × frames floats) clamped to [-1, 1] and advances playback.
-    void Mix(float* out, std::size_t frames);
+    // Renders `frames` stereo frames (2 × frames floats) clamped to [-1, 1] and advances playback;
+    // returns the loudest sample's magnitude.
+    float Mix(float* out, std::size_t frames);
+    // Advances playback by `frames` as Mix would, without making the sound.
+    void Skip(std::size_t frames);
 
     // Every voice currently started, main clips before one-shots, sources in creation order.
     std::vector<VoiceInfo> ActiveVoices() const;
+    // The serial of the newest voice started so far (0 before any): a recorder that has seen it has
+    // nothing new to list.
+    std::uint64_t NewestSerial() const;
 
 private:
     friend class Source;

@@ -58,7 +58,7 @@ public:
 private:
     friend class Mixer;
 
-    // Called by the mixer with its lock held.
+    // Called by the mixer with its lock held; a null `out` only advances.
     void Render(float* out, std::size_t frames, int outputRate, float masterVolume);
     void AppendVoices(std::vector<VoiceInfo>& voices) const;
 

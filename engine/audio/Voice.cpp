@@ -6,6 +6,7 @@ namespace engine::audio
 {
 namespace
 {
+// CHANNELS 0 writes nothing: the position steps exactly as when the samples are mixed.
 template <int CHANNELS>
 double RenderFrames(const float* samples, std::size_t count, double position, float* out, std::size_t frames,
                     double step, float gain, bool loop)
@@ -17,6 +18,11 @@ double RenderFrames(const float* samples, std::size_t count, double position, fl
         {
             if (!loop) return position;
             position = std::fmod(position, end);
+        }
+        if constexpr (CHANNELS == 0)
+        {
+            position += step;
+            continue;
         }
         const std::size_t i = static_cast<std::size_t>(position);
         const float frac = static_cast<float>(position - static_cast<double>(i));
@@ -49,7 +55,8 @@ bool RenderVoice(Voice& voice, float* out, std::size_t frames, double step, floa
     const std::size_t count = clip.FrameCount();
     if (count == 0) return false;
     const float* samples = clip.Samples().data();
-    voice.Position = clip.Channels() == 1
+    voice.Position = !out ? RenderFrames<0>(samples, count, voice.Position, out, frames, step, gain, loop)
+                     : clip.Channels() == 1
                          ? RenderFrames<1>(samples, count, voice.Position, out, frames, step, gain, loop)
                          : RenderFrames<2>(samples, count, voice.Position, out, frames, step, gain, loop);
     return loop || voice.Position < static_cast<double>(count);

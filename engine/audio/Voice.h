@@ -18,6 +18,6 @@ struct Voice
 
 // Adds `frames` frames of the voice, scaled by `gain`, into interleaved stereo `out`, stepping
 // `step` clip frames per output frame with linear interpolation. Returns false once a voice that
-// does not loop has run past its end.
+// does not loop has run past its end. With a null `out` the voice only moves on, to the same position.
 bool RenderVoice(Voice& voice, float* out, std::size_t frames, double step, float gain, bool loop);
 } // namespace engine::audio

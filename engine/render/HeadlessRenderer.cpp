@@ -42,7 +42,8 @@ void HeadlessRenderer::Render()
     RenderSystem& rs = _engine.System<RenderSystem>();
     FrameRecord frame;
     frame.Frame = _engine.Time().FrameCount;
-    for (Renderer* r : rs.Renderers())
+    // Text meshes are refreshed whether or not anything is recorded; the rest is counted only for records.
+    for (Renderer* r : RecordDraws ? rs.Renderers() : rs.TextRenderers())
         switch (r->Kind())
         {
         case RendererKind::Line:
@@ -64,8 +65,8 @@ void HeadlessRenderer::Render()
             break;
         }
     // Copy: a camera's post-render listener may enable or disable cameras.
-    const std::vector<Camera*> cameras = rs.Cameras();
-    for (Camera* cam : cameras)
+    _cameras = rs.Cameras();
+    for (Camera* cam : _cameras)
     {
         if (!cam->IsAlive()) continue;
         if (RecordDraws)

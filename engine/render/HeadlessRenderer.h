@@ -78,5 +78,6 @@ private:
     FrameRecord _last;
     std::deque<FrameRecord> _frames;
     std::vector<DrawItem> _items;
+    std::vector<Camera*> _cameras;
 };
 } // namespace engine::render

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Image.h"
 #include "engine/render/MeshLoader.h"
 #include "engine/render/Renderer.h"
 
@@ -36,13 +37,15 @@ void RenderSystem::Remove(Camera* camera)
 
 void RenderSystem::Add(Renderer* renderer)
 {
-    if (std::find(_renderers.begin(), _renderers.end(), renderer) == _renderers.end())
-        _renderers.push_back(renderer);
+    if (std::find(_renderers.begin(), _renderers.end(), renderer) != _renderers.end()) return;
+    _renderers.push_back(renderer);
+    if (renderer->Kind() == RendererKind::Text) _texts.push_back(renderer);
 }
 
 void RenderSystem::Remove(Renderer* renderer)
 {
     Erase(_renderers, renderer);
+    if (renderer->Kind() == RendererKind::Text) Erase(_texts, renderer);
 }
 
 void RenderSystem::DrawList(const Camera& camera, std::vector<DrawItem>& out) const
@@ -86,7 +89,27 @@ std::shared_ptr<Texture> RenderSystem::LoadTexture(const std::string& path)
     if (auto it = _textures.find(path); it != _textures.end()) return it->second;
     const auto file = _engine.GetAssets().Resolve(path);
     if (file.empty()) throw AssetError("Texture " + path + " not found");
-    auto t = std::make_shared<Texture>(Texture::DecodePng(_engine.GetAssets().ReadBytes(path), path));
+    // Pictures shown both on the globe and in the interface (the flags) are decoded once: the texture
+    // copies the interface's cached picture and keeps it cached while it lives.
+    std::shared_ptr<const Image> picture;
+    try
+    {
+        picture = Image::LoadAsset(_engine.GetAssets(), path);
+    }
+    catch (const std::exception&)
+    {
+        // The texture's own decoding below says what is wrong with the file.
+    }
+    std::shared_ptr<Texture> t;
+    if (picture)
+    {
+        auto* texture = new Texture(picture->Width(), picture->Height());
+        texture->Name = path;
+        texture->MutablePixels() = picture->Pixels();
+        t = std::shared_ptr<Texture>(texture, [picture](Texture* p) { delete p; });
+    }
+    else
+        t = std::make_shared<Texture>(Texture::DecodePng(_engine.GetAssets().ReadBytes(path), path));
     _textures[path] = t;
     return t;
 }

@@ -62,6 +62,9 @@ public:
     // Enabled cameras by depth (stable for equal depths).
     const std::vector<Camera*>& Cameras() const { return _cameras; }
     const std::vector<Renderer*>& Renderers() const { return _renderers; }
+    // The enabled text renderers, in the same order: a backend that only refreshes text meshes need not
+    // walk the thousands of other renderers.
+    const std::vector<Renderer*>& TextRenderers() const { return _texts; }
     // What the camera draws: renderers on its layers, by queue, then sorting order; transparent queues back
     // to front. Reuses `out`.
     void DrawList(const Camera& camera, std::vector<DrawItem>& out) const;
@@ -95,6 +98,7 @@ private:
     Engine& _engine;
     std::vector<Camera*> _cameras;
     std::vector<Renderer*> _renderers;
+    std::vector<Renderer*> _texts;
     std::map<std::string, std::shared_ptr<Texture>> _textures;
     std::map<std::string, std::shared_ptr<Mesh>> _meshes;
     std::map<std::string, std::shared_ptr<Material>> _materials;

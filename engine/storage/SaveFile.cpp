@@ -274,10 +274,15 @@ void SaveFile::Set(std::string_view key, Value value, SaveMode mode)
     EnsureLoadedLocked();
     auto it = _entries.find(key);
     if (it == _entries.end())
+    {
         _entries.emplace(std::string(key), std::move(value));
-    else
+        _dirty = true;
+    }
+    else if (!(it->second == value)) // the same value again leaves nothing for a write to carry
+    {
         it->second = std::move(value);
-    _dirty = true;
+        _dirty = true;
+    }
     if (mode == SaveMode::File) WriteLocked(Durability::Synced);
 }
 

@@ -4,7 +4,11 @@
 #include "engine/testing/TestEngine.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -50,6 +54,21 @@ public:
     void Update() override { throw std::runtime_error("boom"); }
 };
 ENGINE_REGISTER(Thrower, "Test.Thrower")
+
+// Counts its updates and runs one action in the next of them.
+class Ticker : public engine::Component
+{
+    ENGINE_TYPE(Ticker, engine::Component)
+public:
+    int Updates = 0;
+    std::function<void()> Then;
+    void Update() override
+    {
+        ++Updates;
+        if (auto then = std::exchange(Then, nullptr)) then();
+    }
+};
+ENGINE_REGISTER(Ticker, "Test.Ticker")
 
 struct EngineFixture : ::testing::Test
 {
@@ -248,4 +267,77 @@ TEST_F(EngineFixture, ScenesAndTemplatesThatCannotBeBuiltAreAssetErrors)
     for (int i = 1; i < engine::Engine::MAX_OBJECT_DEPTH; ++i)
         fine = R"({"children": [)" + fine + "]}";
     EXPECT_NO_THROW(E->InstantiateJson(nlohmann::json::parse(fine), nullptr, "Fuzz/Fine"));
+}
+
+// The passes keep the places of the components that run: what a hook switches in the middle of a pass
+// is still seen as if every component were looked at in turn, a later one at once, an earlier one from
+// the next frame.
+TEST_F(EngineFixture, WhatAnUpdateSwitchesRunsInTheSamePassOnlyWhenItComesLater)
+{
+    enum class Act
+    {
+        Enable,
+        Disable,
+        ActivateObject,
+        AddTicker,
+    };
+    struct Case
+    {
+        const char* Name;
+        int Actor, Target;
+        Act What;
+        std::array<int, 3> Updates; // in the frame of the switch
+    };
+    const Case cases[] = {
+        {"a later one enabled", 0, 2, Act::Enable, {1, 1, 1}},
+        {"an earlier one enabled", 2, 0, Act::Enable, {0, 1, 1}},
+        {"a later one disabled", 0, 2, Act::Disable, {1, 1, 0}},
+        {"an earlier one disabled", 2, 0, Act::Disable, {1, 1, 1}},
+        {"a later one's object activated", 0, 2, Act::ActivateObject, {1, 1, 1}},
+        {"an earlier one's object activated", 1, 0, Act::ActivateObject, {0, 1, 1}},
+        {"a new one added", 0, 0, Act::AddTicker, {1, 1, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        std::array<Ticker*, 3> t{};
+        for (int i = 0; i < 3; ++i)
+            t[size_t(i)] = E->CreateObject(c.Name)->AddComponent<Ticker>();
+        E.Frames(2); // all started, and the pass has its list
+        Ticker* target = t[size_t(c.Target)];
+        if (c.What == Act::Enable) target->SetEnabled(false);
+        if (c.What == Act::ActivateObject) target->Owner().SetActive(false);
+        E.Frames(1); // the list without the target
+        Ticker* added = nullptr;
+        t[size_t(c.Actor)]->Then = [&]
+        {
+            switch (c.What)
+            {
+            case Act::Enable:
+                target->SetEnabled(true);
+                break;
+            case Act::Disable:
+                target->SetEnabled(false);
+                break;
+            case Act::ActivateObject:
+                target->Owner().SetActive(true);
+                break;
+            case Act::AddTicker:
+                added = E->CreateObject("Added")->AddComponent<Ticker>();
+                break;
+            }
+        };
+        for (Ticker* ticker : t)
+            ticker->Updates = 0;
+        E.Frames(1);
+        EXPECT_EQ((std::array<int, 3>{t[0]->Updates, t[1]->Updates, t[2]->Updates}), c.Updates) << c.Name;
+        if (added)
+        {
+            EXPECT_EQ(added->Updates, 0) << "a new one starts in the next frame";
+            E.Frames(1);
+            EXPECT_EQ(added->Updates, 1);
+        }
+        for (Ticker* ticker : t)
+            E->DestroyImmediate(&ticker->Owner());
+        if (added) E->DestroyImmediate(&added->Owner());
+    }
 }

@@ -221,6 +221,24 @@ TEST_F(SaveFileTest, CacheModeStaysInMemoryUntilWrite)
     EXPECT_EQ(save->GetInt("b"), 2);
 }
 
+// A snapshot equal to what the document holds leaves nothing for a write to carry, so the periodic
+// flush of an unchanged game waits for no disk; a forced write of it still goes to the file.
+TEST_F(SaveFileTest, TheSameValueAgainLeavesTheDocumentClean)
+{
+    auto save = Save();
+    save->Set("r", RegionRecord(3), SaveMode::Cache);
+    save->Write();
+    save->Set("r", RegionRecord(3), SaveMode::Cache);
+    EXPECT_FALSE(save->IsDirty());
+    save->Set("r", RegionRecord(4), SaveMode::Cache);
+    EXPECT_TRUE(save->IsDirty());
+    save->Write();
+    fs::remove(SavePath());
+    save->Set("r", RegionRecord(4));
+    EXPECT_TRUE(fs::exists(SavePath()));
+    EXPECT_FALSE(save->IsDirty());
+}
+
 TEST_F(SaveFileTest, ReloadReadsTheFileAgain)
 {
     auto save = Save();

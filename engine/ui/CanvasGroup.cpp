@@ -16,9 +16,14 @@ void CanvasGroup::BindFields(FieldReader& r)
 
 bool CanvasGroup::AllowsInteraction(const GameObject& object)
 {
+    // Every button asks this every frame: read the type records instead of collecting and casting.
+    const TypeInfo& group = StaticType();
     for (const GameObject* o = &object; o; o = o->Parent())
-        for (CanvasGroup* g : o->GetComponents<CanvasGroup>())
-            if (g->Enabled() && !g->Interactable) return false;
+        for (const auto& c : o->Components())
+            if (c->IsAlive() && c->Type().IsA(group))
+                if (const auto* g = static_cast<const CanvasGroup*>(c.get());
+                    g->Enabled() && !g->Interactable)
+                    return false;
     return true;
 }
 } // namespace engine::ui

@@ -55,15 +55,11 @@ void ObjectSubloadSystem::Update(float /*delta*/, CameraSystem::CameraController
         box.Position(), box.Rotation(),
         glm::vec3(_triggerScale.x * g * 0.5f, _triggerScale.y * g * 0.5f, _triggerScale.z * 0.5f),
         _subloadableMask, _world->Revision()};
-    // The same box over the same world finds the same objects: only the switching on is repeated.
-    if (!_lastQuery || !(*_lastQuery == query))
-    {
-        _lastQuery = query;
-        Requery(query);
-        return;
-    }
-    for (ISubloadObject* object : _lastObjects)
-        object->SetActive(true);
+    // The same box over the same world finds the same objects, which are on already: nothing to do.
+    // Only the volume switches them, so none can have been switched off meanwhile.
+    if (_lastQuery && *_lastQuery == query) return;
+    _lastQuery = query;
+    Requery(query);
 }
 
 void ObjectSubloadSystem::Requery(const Query& query)

@@ -192,7 +192,8 @@ bool SaveLoad::WriteQueueInto(engine::SaveFile& file, engine::Durability durabil
             dropped.push_back(fileKey);
         }
     }
-    file.Write(durability);
+    // Snapshots equal to what the file holds need no write (and no wait for the disk).
+    if (file.IsDirty()) file.Write(durability);
     s.Queue.clear();
     s.Index.clear();
     return true;

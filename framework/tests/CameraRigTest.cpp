@@ -299,7 +299,7 @@ TEST(CameraSubload, ObjectsEnterStayAndLeaveOnce)
     auto step = [&] { subload->Update(DT, rig.Controller); };
     step();
     step();
-    EXPECT_EQ(objects[0]->Calls, (std::vector<bool>{true, true}));
+    EXPECT_EQ(objects[0]->Calls, std::vector<bool>{true}) << "switched on as it enters, not again at rest";
     EXPECT_TRUE(objects[1]->Calls.empty());
 
     // widening the view widens the box, not its depth
@@ -313,10 +313,13 @@ TEST(CameraSubload, ObjectsEnterStayAndLeaveOnce)
     step();
     EXPECT_EQ(objects[1]->Calls, (std::vector<bool>{true, false}));
 
+    // Each change of the box switched on again what it holds; the last, resting step nothing.
+    EXPECT_EQ(objects[0]->Calls, (std::vector<bool>{true, true, true}));
+
     subload->SetEnabled(false);
     colliders[0]->SetEnabled(false);
     step();
-    EXPECT_EQ(objects[0]->Calls.size(), 5u);
+    EXPECT_EQ(objects[0]->Calls.size(), 3u);
     EXPECT_EQ(subload->LastObjects().size(), 1u);
 }
 
@@ -401,8 +404,8 @@ TEST(CameraRig, ArrowKeysTurnTheViewTheirWayAtAUsableSpeed)
     }
 }
 
-// The box asks the world again only when it or the world moved; what it switches stays what a fresh
-// query at every step would switch.
+// The box asks the world again only when it or the world moved, and switches only what came in or left;
+// what is on stays what a fresh query at every step would find.
 TEST(CameraSubload, AsksAgainOnlyWhenTheBoxOrTheWorldMovedAndSwitchesAsBefore)
 {
     Rig rig;
@@ -452,14 +455,13 @@ TEST(CameraSubload, AsksAgainOnlyWhenTheBoxOrTheWorldMovedAndSwitchesAsBefore)
     };
 
     const std::size_t settled = subload->QueryCount();
+    ASSERT_FALSE(expected().empty());
+    EXPECT_EQ(switchedOn(), expected());
     clearCalls();
     rig.Step(3);
     EXPECT_EQ(subload->QueryCount(), settled) << "a camera at rest asks nothing";
-    ASSERT_FALSE(expected().empty());
-    EXPECT_EQ(switchedOn(), expected());
     for (auto& o : objects)
-        EXPECT_EQ(o->Calls, expected().count(o->Key()) ? std::vector<bool>(3, true) : std::vector<bool>{})
-            << o->Key() << ": the ones inside are switched on at every step";
+        EXPECT_TRUE(o->Calls.empty()) << o->Key() << ": a box at rest switches nothing again";
 
     // The rig turns a quarter round: the ones left behind are switched off once, the new ones on.
     const std::set<std::string> before = expected();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace engine::audio
 {
 namespace
@@ -60,6 +62,44 @@ TEST_F(HeadlessAudioDeviceTest, ClipShorterThanAFrameIsStillRecorded)
     _device.Advance(FRAME);
     EXPECT_EQ(_device.PlayedOn("UI").size(), 1u);
     EXPECT_FALSE(_ui.IsPlaying());
+}
+
+// Without the mix, playback still moves on exactly as with it: the same clips start, loop and end in the
+// same frames, at the same positions; only the peaks stay 0.
+TEST_F(HeadlessAudioDeviceTest, UnmixedPlaybackMovesOnAsMixedPlaybackDoes)
+{
+    HeadlessAudioDevice unmixed;
+    unmixed.MeasurePeaks = false;
+    unmixed.Start();
+    Source ui{unmixed.GetMixer(), "UI"};
+    Source music{unmixed.GetMixer(), "Music1"};
+    for (auto [s, m] : {std::pair{&_ui, &_music}, std::pair{&ui, &music}})
+    {
+        m->SetClip(Level(0.5f, RATE / 7, RATE * 3 / 4, "theme")); // resampled, looping
+        m->SetLoop(true);
+        m->SetPitch(1.3f);
+        m->Play();
+        s->PlayOneShot(Level(0.5f, RATE / 10, RATE, "click"));
+    }
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        if (frame == 5)
+            for (Source* s : {&_ui, &ui})
+                s->PlayOneShot(Level(0.5f, RATE / 20, RATE, "tick"));
+        _device.Advance(FRAME);
+        unmixed.Advance(FRAME);
+        EXPECT_EQ(ui.IsPlaying(), _ui.IsPlaying()) << frame;
+        EXPECT_EQ(music.Time(), _music.Time()) << frame;
+        EXPECT_EQ(unmixed.LastPeak(), 0);
+    }
+    EXPECT_GT(_device.Peak(), 0);
+    EXPECT_FALSE(ui.IsPlaying()) << "the one-shots ended";
+    ASSERT_EQ(unmixed.Played().size(), _device.Played().size());
+    for (std::size_t i = 0; i < _device.Played().size(); ++i)
+    {
+        EXPECT_EQ(unmixed.Played()[i].ClipName, _device.Played()[i].ClipName);
+        EXPECT_EQ(unmixed.Played()[i].Time, _device.Played()[i].Time);
+    }
 }
 
 TEST_F(HeadlessAudioDeviceTest, PeakFollowsWhatWasHeard)
