@@ -34,6 +34,8 @@ public:
     Country* PlayerCountry() const { return _playerCountry; }
 
 private:
+    // Every collectable source of every host: the generator and the planes.
+    void SubscribeCollectables(SystemHandler& systems);
     void Raise(const std::string& code, EventArgs args = {}) { OnEventTriggered.Raise(code, args); }
 
     Country* _playerCountry = nullptr;
