@@ -48,6 +48,11 @@ class TextFollower : public engine::Component
 public:
     void BindFields(engine::FieldReader& r) override;
     void Update() override;
+    void SetTexts(engine::ui::Text* target, engine::ui::Text* following)
+    {
+        _targetText.Reset(target);
+        _followingText.Reset(following);
+    }
 
 private:
     engine::Ref<engine::ui::Text> _targetText;

@@ -64,8 +64,8 @@ def main():
         write_json(ROOT / f"Materials/{name}.json", {"name": name, **body})
     # In planet units (the globe's radius is 1): a plane flies well above the globkins, the box sits on
     # the ground.
-    write_json(ROOT / "Templates/Collectables/Plane.prefab.json", template("Plane", PLANE, 1.1, 0.03, 1.4))
-    write_json(ROOT / "Templates/Collectables/Gift.prefab.json", template("Gift", GIFT, 1.0, 0.025, 1.0))
+    write_json(ROOT / "Templates/Collectables/Plane.prefab.json", template("Plane", PLANE, 1.1, 0.06, 1.4))
+    write_json(ROOT / "Templates/Collectables/Gift.prefab.json", template("Gift", GIFT, 1.0, 0.05, 1.0))
     write_json(ROOT / "Collectables/Plane.json",
                {"type": "Tavrin.Gameplay.Interactables.CollectableData",
                 "_objectPrefab": "Templates/Collectables/Plane", "_resources": [{"resourceType": 0, "value": 50}],
