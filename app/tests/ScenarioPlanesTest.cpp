@@ -5,6 +5,7 @@
 #include "conquest/currency/Wallet.h"
 #include "conquest/economy/IncomeHandler.h"
 #include "conquest/events/GameplayEventTracker.h"
+#include "conquest/planes/InteractableHandler.h"
 #include "conquest/planes/PlaneCreator.h"
 #include "engine/Input.h"
 #include "engine/testing/TestEngine.h"
@@ -29,10 +30,10 @@ namespace
 {
 struct ScenarioPlanes : ::testing::Test
 {
-    ScenarioPlanes()
+    explicit ScenarioPlanes(bool inPlay = true)
     {
         E->SetBuildScenes(app::ReadBuildScenes(E->GetAssets()));
-        apptest::SavePlayerCountry(E.Data.Path());
+        if (inPlay) apptest::SavePlayerCountry(E.Data.Path());
         E->LoadScene("Main");
         E.Frames(2);
         auto* entities = E->Find("EntitySystem")->GetComponent<EntitySystem>();
@@ -48,7 +49,9 @@ struct ScenarioPlanes : ::testing::Test
                 [this](const std::string& code, const EventArgs& args)
                 {
                     Codes.push_back(code);
-                    if (code == "collectable_interact") Kinds.push_back(std::any_cast<std::string>(args[1]));
+                    if (code != "collectable_interact") return;
+                    Kinds.push_back(std::any_cast<std::string>(args[1]));
+                    At.push_back(std::any_cast<glm::vec3>(args[2]));
                 });
     }
     IRegion& Capital() { return *Registry->GetCountry("IND")->Capital(); }
@@ -98,9 +101,15 @@ struct ScenarioPlanes : ::testing::Test
     Planet::CountryHandler* Registry = nullptr;
     CameraSystem::CameraController* Rig = nullptr;
     std::vector<std::string> Codes, Kinds;
+    std::vector<glm::vec3> At;
 
 private:
     engine::ScopedConnection _codes;
+};
+
+struct ScenarioPlanesChoosing : ScenarioPlanes
+{
+    ScenarioPlanesChoosing() : ScenarioPlanes(false) {}
 };
 } // namespace
 
@@ -112,6 +121,7 @@ TEST_F(ScenarioPlanes, ATappedPlanePaysOnceAndASecondTapPaysNothing)
     engine::Ref<engine::GameObject> object(&plane->Owner());
     E.Seconds(1); // grown to full size, over India still
     const glm::vec2 at = OnScreen(Model(*plane).Position());
+    const glm::vec3 where = Planet->Transform().InverseTransformPoint(Model(*plane).Position());
     const double before = Soft();
     const double balance = Soft();
     const double pays = plane->Amount(0).Number() * std::pow(1000.0, plane->Amount(0).PrefixIndex());
@@ -122,6 +132,9 @@ TEST_F(ScenarioPlanes, ATappedPlanePaysOnceAndASecondTapPaysNothing)
     EXPECT_NEAR(Soft(), before + pays, 1e-2);
     EXPECT_EQ(Count("collectable_interact"), 1);
     EXPECT_EQ(Kinds, std::vector<std::string>{"plane"});
+    ASSERT_EQ(At.size(), 1u);
+    // where its model was, in the planet's space (it flew on a little while the finger was down)
+    EXPECT_LT(glm::distance(At[0], where), 0.01f);
     EXPECT_EQ(Count("shoot_down_plane"), 1);
     EXPECT_FALSE(object.Get()) << "it falls and is gone";
 
@@ -186,4 +199,43 @@ TEST_F(ScenarioPlanes, RegionsOnOneLineThroughTheCentreAreNeverPaired)
     for (int i = 0; i < 20; ++i)
         Planes->Tick();
     EXPECT_EQ(planesNow(), flying + 20) << "every tick finds the pair that is not opposite";
+}
+
+TEST_F(ScenarioPlanesChoosing, ATapBeforeTheCountryIsChosenCollectsNothing)
+{
+    IRegion& from = *Planet->Regions[0];
+    Interactables::Collectable* plane = nullptr;
+    for (auto& r : Planet->Regions)
+        if (!plane && Angle(r->MiddlePosition(), from.MiddlePosition()) > 10)
+            plane = Planes->SendPlane(from, *r);
+    ASSERT_NE(plane, nullptr);
+    E.Seconds(1);
+    auto* handler = E->Find("EntitySystem")
+                        ->GetComponent<EntitySystem>()
+                        ->GetEntityComponent<Interactables::InteractableHandler>();
+    EXPECT_FALSE(handler->InteractAt(OnScreen(Model(*plane).Position())));
+    EXPECT_FALSE(plane->Collected());
+    EXPECT_EQ(Count("collectable_interact"), 0);
+}
+
+TEST_F(ScenarioPlanes, TheGiftLiesFromTheFirstFrameAndTheNextComesAfterItsDelay)
+{
+    auto* generator = E->Find("EntitySystem")
+                          ->GetComponent<EntitySystem>()
+                          ->GetEntityComponent<Controllers::CollectableGenerator>();
+    Interactables::Collectable* gift = generator->CurrentCollectable();
+    ASSERT_NE(gift, nullptr) << "placed in the first frame";
+    EXPECT_EQ(gift->Owner().Name(), "Gift");
+    gift->Interact();
+    EXPECT_EQ(Kinds, std::vector<std::string>{"simple"});
+    const float delay = generator->Delay();
+    EXPECT_GE(delay, 25.f);
+    EXPECT_LE(delay, 50.f);
+    E.Frames(2);
+    EXPECT_EQ(generator->CurrentCollectable(), nullptr) << "its destroy component removed it";
+    E.Seconds(delay - 0.5);
+    EXPECT_EQ(generator->CurrentCollectable(), nullptr);
+    E.Seconds(1);
+    ASSERT_NE(generator->CurrentCollectable(), nullptr);
+    EXPECT_NE(generator->CurrentCollectable(), gift);
 }

@@ -76,3 +76,34 @@ TEST_F(SmallComponents, AFollowingLabelCopiesItsSourceEveryFrame)
     E.Frames(1);
     EXPECT_EQ(copy->GetText(), "13 regions");
 }
+
+TEST_F(SmallComponents, TheScrollAnimationBringsTheContentWithinItsThresholdOfTheTarget)
+{
+    engine::GameObject* view = Make("View");
+    auto* viewRect = view->GetComponent<engine::ui::RectTransform>();
+    viewRect->AnchorMin = viewRect->AnchorMax = viewRect->Pivot = {0, 0};
+    viewRect->SizeDelta = {300, 300};
+    engine::GameObject* content = E->CreateObject("Content", view);
+    auto* contentRect = content->AddComponent<engine::ui::RectTransform>();
+    contentRect->AnchorMin = contentRect->AnchorMax = contentRect->Pivot = {0, 0};
+    contentRect->SizeDelta = {300, 1200};
+    auto* scroll = view->AddComponent<engine::ui::ScrollView>();
+    scroll->Content.Reset(contentRect);
+    engine::GameObject* target = Make("Target");
+    auto* targetRect = target->GetComponent<engine::ui::RectTransform>();
+    targetRect->AnchorMin = targetRect->AnchorMax = {0, 0};
+    targetRect->AnchoredPosition = {0, 200};
+    auto* animation = view->AddComponent<ScrollViewAnimation>();
+    animation->SetTargetPoint(targetRect);
+    Canvas->GetComponent<engine::ui::Canvas>()->Layout();
+
+    auto centre = [&](engine::GameObject* o)
+    { return Canvas->GetComponent<engine::ui::Canvas>()->PlaceNow(*o).Center().y; };
+    ASSERT_FLOAT_EQ(centre(content) - centre(target), 400);
+    animation->AnimateToTarget(contentRect);
+    E.Frames(1);
+    EXPECT_FLOAT_EQ(animation->Velocity(), -200) << "400 units in its 2 seconds, upwards";
+    E.Seconds(3);
+    EXPECT_LE(std::abs(centre(content) - centre(target)), 50 + 200.f / 60);
+    EXPECT_FLOAT_EQ(animation->Velocity(), 20) << "the speed it ends at";
+}

@@ -71,7 +71,7 @@ engine::Routine ScrollViewAnimation::Animation(engine::ui::RectTransform* conten
         _scrollRect->ScrollBy({0, _velocity * dt});
         co_await engine::NextFrame();
     }
-    // Drifts on slowly, as a flicked list would.
+    // The speed it ends at; our scroll view has no inertia, so nothing moves by it.
     _velocity = _thresholdAnimationSpeed;
 }
 

@@ -25,6 +25,7 @@ public:
     void Awake() override;
     void AnimateToTarget(engine::ui::RectTransform* content);
     void StopAnimation();
+    void SetTargetPoint(engine::ui::RectTransform* target) { _targetPoint.Reset(target); }
     // Canvas units per second the content is moving at.
     float Velocity() const { return _velocity; }
 
