@@ -1,5 +1,6 @@
 // A plane over the globe and the gameplay log as the window draws them: the plane carried from India's
-// capital towards China's, three lines in the log with their countries in colour.
+// capital towards China's, three lines in the log with their countries in colour, and an upgrade's label
+// over the capital.
 // GLOBKINS_UPDATE_REFERENCES=1 writes the reference anew.
 #include "app/Game.h"
 #include "app/tests/PlayerSave.h"
@@ -54,7 +55,12 @@ TEST(RenderPlanes, APlaneFliesOverTheGlobeBesideTheLog)
                   {static_cast<Countries::ICountry*>(china), static_cast<Countries::ICountry*>(india)});
         bus.Raise("region_inspected", {static_cast<Countries::ICountry*>(china), china->Capital().get()});
         bus.Raise("shoot_down_plane");
-        E.Seconds(1.5);
+        E.Seconds(1.25);
+        // And a label over the capital, half way through its life.
+        Countries::IRegion* capital = india->Capital().get();
+        Countries::IUnit* infantry = capital->Armies()[0].get();
+        bus.Raise("army_upgrade", {infantry->Key(), infantry, capital});
+        E.Seconds(0.25);
         ASSERT_TRUE(renderer.SaveScreenshot(shot));
     }
     const std::string reference = std::string(GLOBKINS_TEST_DATA_DIR) + "/PlaneAndLog.png";

@@ -134,27 +134,33 @@ void GameplayEventPopUpSystem::EventTriggered(const std::string& code, const Eve
         if (!label) continue;
         label->Transform().SetParent(&parent->Transform(), false);
         label->Owner().SetActive(true);
-        label->SetScale(_scaleCurve.Evaluate(0));
         _currentWorldPopUPs.push_back({label, pivot, maker->LifeTime(), maker->LifeTime()});
+        // Over its pivot from the frame it appears in, not at the template's place.
+        Place(_currentWorldPopUPs.back());
+    }
+}
+
+void GameplayEventPopUpSystem::Place(PopUpData& popUp) const
+{
+    UI::EventPopUpPanelBase* label = popUp.Panel.Get();
+    if (!label) return;
+    const float life = popUp.StartLifeTime > 0 ? 1.f - popUp.CurrentLifeTime / popUp.StartLifeTime : 1.f;
+    label->SetScale(_scaleCurve.Evaluate(life));
+    engine::render::Camera* lens = _camera ? _camera->CameraOrNull() : nullptr;
+    if (engine::GameObject* pivot = popUp.Pivot.Get(); pivot && lens)
+    {
+        const glm::vec3 screen = lens->WorldToScreenPoint(pivot->Transform().Position());
+        label->SetScreenPosition({screen.x, screen.y});
     }
 }
 
 void GameplayEventPopUpSystem::Update(float delta, EntitySystem* /*entitySystem*/)
 {
     if (_currentWorldPopUPs.empty()) return;
-    engine::render::Camera* lens = _camera ? _camera->CameraOrNull() : nullptr;
     for (PopUpData& p : _currentWorldPopUPs)
     {
         p.CurrentLifeTime -= delta;
-        UI::EventPopUpPanelBase* label = p.Panel.Get();
-        if (!label) continue;
-        const float life = p.StartLifeTime > 0 ? 1.f - p.CurrentLifeTime / p.StartLifeTime : 1.f;
-        label->SetScale(_scaleCurve.Evaluate(life));
-        if (engine::GameObject* pivot = p.Pivot.Get(); pivot && lens)
-        {
-            const glm::vec3 screen = lens->WorldToScreenPoint(pivot->Transform().Position());
-            label->SetScreenPosition({screen.x, screen.y});
-        }
+        Place(p);
     }
     engine::Engine& engine = engine::Engine::Current();
     std::erase_if(_currentWorldPopUPs,

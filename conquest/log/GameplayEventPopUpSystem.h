@@ -88,6 +88,9 @@ public:
     const std::vector<PopUpData>& CurrentPopUps() const { return _currentWorldPopUPs; }
 
 private:
+    // Scales the label by its age and puts it over its pivot.
+    void Place(PopUpData& popUp) const;
+
     engine::AnimationCurve _scaleCurve = engine::AnimationCurve::Linear(0, 1, 1, 1);
     engine::Ref<UI::EventPopUpPanelBase> _eventPopUpPrefab;
     engine::Ref<engine::GameObject> _popUpsParent;
