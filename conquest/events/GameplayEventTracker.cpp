@@ -2,6 +2,7 @@
 
 #include "conquest/computer/CountryStatusTracker.h"
 #include "conquest/inspections/InspectionSystem.h"
+#include "conquest/planes/PlaneCreator.h"
 #include "conquest/player/PlayerCountryHandler.h"
 #include "conquest/upgrades/UpgradeHandler.h"
 #include "world/battles/BattleVisual.h"
@@ -67,6 +68,9 @@ void GameplayEventTracker::Initialize(EntitySystem* entitySystem)
     if (planet && planet->TryGetEntityComponent(battles))
         _connections +=
             battles->OnBattleVisualCompleted.Subscribe([this] { Raise("player_fight_cutscene_end"); });
+    PlaneCreator* planes = nullptr;
+    if (entitySystem->TryGetEntityComponent(planes, true))
+        _connections += planes->OnPlaneDestroyed.Subscribe([this] { Raise("shoot_down_plane"); });
     InspectionSystemBase* inspections = nullptr;
     if (entitySystem->TryGetEntityComponent(inspections, true))
         _connections += inspections->OnRegionInspected.Subscribe(
@@ -92,6 +96,7 @@ void GameplayEventTracker::Initialize(EntitySystem* entitySystem)
         {
             if (rebel) Raise("rebellion_start", {rebel->Country, rebel->Region});
         });
+    if (systems) SubscribeCollectables(*systems);
     CountryStatusTracker* destroyed = nullptr;
     if (entitySystem->TryGetEntityComponent(destroyed, true))
         _connections +=
@@ -140,5 +145,15 @@ void GameplayEventTracker::UnitMaxUpgrade(const std::string& key, bool isCapital
 {
     if (isCapital) Raise("unit_max_" + key + "_upgrade_capital");
     Raise("unit_max_" + key + "_upgrade");
+}
+
+void GameplayEventTracker::SubscribeCollectables(SystemHandler& systems)
+{
+    for (ICollectableGenerator* generator :
+         SystemHandlerExtension::GetEntitiesOfType<ICollectableGenerator>(systems))
+        _connections += generator->OnCollectableInteracted.Subscribe(
+            [this](Collectable* collectable, const std::string& kind, const glm::vec3& position) {
+                Raise("collectable_interact", {collectable, kind, position});
+            });
 }
 } // namespace Tavrin::Gameplay::Controllers

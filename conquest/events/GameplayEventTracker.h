@@ -1,7 +1,7 @@
 #pragma once
 // The game-wide gameplay event bus: turns the events of the planet registry, the player's country, the
-// inspections and the rebellions (and, as they arrive, the battles' presentation, the upgrades, the
-// nuke, the planes, the collectables and the destroyed countries) into one OnEventTriggered(code, args).
+// inspections, the rebellions, the planes and the collectables (and, as they arrive, the upgrades, the
+// nuke and the destroyed countries) into one OnEventTriggered(code, args).
 // The codes are listed in docs/gameplay-events.md. It forwards only: no history, nothing saved.
 #include "engine/Event.h"
 #include "framework/events/GameplayEventBus.h"
@@ -34,6 +34,8 @@ public:
     Country* PlayerCountry() const { return _playerCountry; }
 
 private:
+    // Every collectable source of every host: the generator and the planes.
+    void SubscribeCollectables(SystemHandler& systems);
     void Raise(const std::string& code, EventArgs args = {}) { OnEventTriggered.Raise(code, args); }
 
     Country* _playerCountry = nullptr;

@@ -16,4 +16,13 @@ void EventPopUpPanel::Initialize(const std::string& text, SpritePtr /*picture*/)
 {
     _text->SetText(text);
 }
+
+void EventPopUpPanel::SetScale(float scale)
+{
+    EventPopUpPanelBase::SetScale(scale);
+    engine::ui::Text* text = _text.Get();
+    if (!text) return;
+    if (_baseFontSize <= 0) _baseFontSize = text->FontSize;
+    text->FontSize = _baseFontSize * scale;
+}
 } // namespace Tavrin::UI
