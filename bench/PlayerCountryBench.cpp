@@ -1,5 +1,6 @@
 // The gameplay event bus and the player's income: one code raised to twenty listeners, and the income's
 // per-second payment and recomputation over a large player country in the main scene.
+#include "bench/MainScenePlaying.h"
 #include "conquest/economy/IncomeHandler.h"
 #include "conquest/player/PlayerCountryHandler.h"
 #include "engine/Engine.h"
@@ -33,35 +34,16 @@ void BM_GameplayEventToTwentyListeners(benchmark::State& state)
 BENCHMARK(BM_GameplayEventToTwentyListeners);
 
 // The main scene with its largest country approved as the player's, every building at level 1.
-struct PlayingScene
+struct PlayingScene : bench::MainScenePlaying
 {
     PlayingScene()
     {
-        engine::Log::SetStderrEnabled(false);
-        E->SetBuildScenes(
-            E->GetAssets().LoadJson("Scenes/BuildSettings").at("scenes").get<std::vector<std::string>>());
-        E->LoadScene("Main");
-        E.Frames(2);
-        auto* entities = E->Find("EntitySystem")->GetComponent<EntitySystem>();
-        auto* handler = entities->GetEntityComponent<Tavrin::Gameplay::Controllers::PlayerCountryHandler>();
-        Income = entities->GetEntityComponent<Tavrin::Gameplay::Controllers::IncomeHandler>();
-        auto* registry = E->Find("Planet")
-                             ->GetComponent<Tavrin::Gameplay::Planet::PlanetSystem>()
-                             ->GetEntityComponent<Tavrin::Gameplay::Planet::CountryHandler>();
-        for (auto* c : registry->Countries())
-            if (!Tavrin::Gameplay::Countries::CountryExceptor::IsBlacklisted(*c) &&
-                (!Country || c->Regions().size() > Country->Regions().size()))
-                Country = c;
-        handler->SelectCountryByKey(Country->Key());
-        handler->ApprovePlayerCountry();
+        Income = Entities->GetEntityComponent<Tavrin::Gameplay::Controllers::IncomeHandler>();
         for (auto& region : Country->Regions())
             for (auto& b : region->Buildings())
                 b->SetLevel(1);
-        engine::Log::SetStderrEnabled(true);
     }
-    engine::testing::TestEngine E{GLOBKINS_ASSETS_DIR};
     Tavrin::Gameplay::Controllers::IncomeHandler* Income = nullptr;
-    Tavrin::Gameplay::Countries::ICountry* Country = nullptr;
 };
 
 void BM_IncomeTick(benchmark::State& state)

@@ -7,6 +7,7 @@
 #include "conquest/battles/BattleHandler.h"
 #include "conquest/battles/PlayerBattleHandler.h"
 #include "conquest/currency/Wallet.h"
+#include "conquest/events/EventManager.h"
 #include "conquest/events/GameplayEventTracker.h"
 #include "conquest/player/PlayerCountryHandler.h"
 #include "conquest/rebellions/RebellionHandler.h"
@@ -17,10 +18,14 @@
 #include "framework/states/GameStateHandler.h"
 #include "framework/ui/AttackMenuBase.h"
 #include "screens/countryselect/PlayerCountryHandlerView.h"
+#include "screens/dialogs/InformationPanel.h"
 #include "screens/results/WinLosePanel.h"
 #include "world/battles/BattleVisual.h"
+#include "world/buildings/BuildingsHandler.h"
 #include "world/model/Conquer.h"
 #include "world/model/CountryExceptor.h"
+#include "world/model/GameplayContracts.h"
+#include "world/model/Rebel.h"
 #include "world/planet/CountryHandler.h"
 #include "world/planet/PlanetSystem.h"
 
@@ -326,6 +331,272 @@ TEST_F(ScenarioPlayerBattle, ARestartMidRebellionStartsWithoutIt)
         if (auto r = c->GetRegion(key))
         {
             EXPECT_FALSE(rebellions()->HasRebellionFor(r.get()));
+        }
+    }
+}
+
+namespace
+{
+std::string Name(const std::any& a)
+{
+    if (auto* c = std::any_cast<ICountry*>(&a)) return *c ? (*c)->Key() : "none";
+    if (auto* r = std::any_cast<IRegion*>(&a)) return *r ? (*r)->Key() : "none";
+    if (auto* b = std::any_cast<bool>(&a)) return *b ? "true" : "false";
+    if (auto* s = std::any_cast<std::string>(&a)) return *s;
+    return "?";
+}
+
+// Everything a battle or a rebellion tells the rest of the game, in the order it is told: the state
+// graph's transitions, the bus codes with their arguments and the typed records.
+struct Trace
+{
+    Trace(EntitySystem& entities, Planet::CountryHandler& registry)
+    {
+        auto transition = [this](const std::string& key, const Tavrin::GameStates::StateData*)
+        { Lines.push_back("transition " + key); };
+        _c += entities.GetEntityComponent<Controllers::BattleHandler>()->OnTransition().Subscribe(transition);
+        _c += registry.OnTransition().Subscribe(transition);
+        _c += entities.GetEntityComponent<Controllers::GameplayEventTracker>()->OnEventTriggered.Subscribe(
+            [this](const std::string& code, const EventArgs& args)
+            {
+                std::string line = code;
+                for (size_t i = 0; i < args.size(); ++i)
+                    line += (i ? "," : " [") + Name(args[i]) + (i + 1 == args.size() ? "]" : "");
+                Lines.push_back(line);
+            });
+        _c += EventSystem::EventManager::OnNewEvent().Subscribe(
+            [this](const EventSystem::EventData& e)
+            {
+                Lines.push_back(std::string("typed ") + EventSystem::EventTypeName(e.Type));
+                Records.push_back(e);
+            });
+        _c += Rebellion::RebellionEvents::OnRebellionTick().Subscribe([this](auto*)
+                                                                      { Lines.push_back("rebellion tick"); });
+        _c += Rebellion::RebellionEvents::OnRebellionStopped().Subscribe(
+            [this](Rebellion::Rebel* r) { Lines.push_back("rebellion stopped " + r->Region->Key()); });
+    }
+    std::vector<std::string> Lines;
+    std::vector<EventSystem::EventData> Records;
+
+private:
+    engine::ConnectionBag _c;
+};
+} // namespace
+
+TEST_F(ScenarioPlayerBattle, AnAttackTellsTheGameInTheDocumentedOrderWithItsArguments)
+{
+    struct Case
+    {
+        Levels Capital;
+        bool Won;
+    };
+    for (const Case& c : {Case{{50, 50, 50}, true}, Case{{0, 0, 0}, false}})
+    {
+        SCOPED_TRACE(c.Won ? "won" : "lost");
+        StartWithCapital(c.Capital);
+        IRegion* target = Neighbour(true);
+        ICountry* defender = Registry->GetCountryByRegion(target);
+        ICountry* player = Player->PlayerCountry();
+        const std::string P = player->Key(), D = defender->Key();
+        Trace trace(*E->Find("EntitySystem")->GetComponent<EntitySystem>(), *Registry);
+
+        Attack(target);
+        const std::vector<std::string> won{"transition start",
+                                           "player_fight_start",
+                                           "transition battle_applying",
+                                           "conquer_player [" + P + "]",
+                                           "player_fight [" + P + "," + D + ",true]",
+                                           "player_fight_win",
+                                           "typed Battle"};
+        const std::vector<std::string> lost{"transition start",
+                                            "player_fight_start",
+                                            "transition battle_applying",
+                                            "conquer [" + P + "," + D + "]",
+                                            "player_fight [" + P + "," + D + ",false]",
+                                            "typed Battle"};
+        EXPECT_EQ(trace.Lines, c.Won ? won : lost);
+        ASSERT_EQ(trace.Records.size(), 1u);
+        const EventSystem::EventData& record = trace.Records[0];
+        EXPECT_EQ(record.Sender, E->Find("EntitySystem")
+                                     ->GetComponent<EntitySystem>()
+                                     ->GetEntityComponent<Controllers::BattleHandler>());
+        auto result = std::any_cast<Countries::Conquer::BattleResult>(record.Data.at("battleResult"));
+        EXPECT_EQ(result.Won, c.Won);
+        EXPECT_EQ(result.WinnerCountry, c.Won ? player : defender);
+        EXPECT_EQ(result.LoserCountry, c.Won ? defender : player);
+        EXPECT_EQ(result.LoserRegion, c.Won ? target : player->Capital().get());
+
+        // The presentation's end comes later, once.
+        trace.Lines.clear();
+        E.Seconds(5);
+        EXPECT_EQ(std::count(trace.Lines.begin(), trace.Lines.end(), "player_fight_cutscene_end"), 1);
+    }
+}
+
+TEST_F(ScenarioPlayerBattle, ARebellionTellsItsStartItsFullPurchaseAndItsEndByABattle)
+{
+    StartWithCapital({50, 50, 50});
+    IRegion* target = Neighbour(true);
+    ICountry* owner = Registry->GetCountryByRegion(target);
+    auto* entities = E->Find("EntitySystem")->GetComponent<EntitySystem>();
+    auto* rebellions = entities->GetEntityComponent<Controllers::RebellionHandler>();
+    const std::string D = owner->Key(), T = target->Key();
+    Trace trace(*entities, *Registry);
+
+    rebellions->StartRebellion(owner, target, 10);
+    EXPECT_EQ(trace.Lines,
+              (std::vector<std::string>{"rebellion_start [" + D + "," + T + "]", "typed Rebellion"}));
+    ASSERT_EQ(trace.Records.size(), 1u);
+    EXPECT_EQ(trace.Records[0].Sender, rebellions);
+    EXPECT_EQ(std::any_cast<Rebellion::Rebel*>(trace.Records[0].Data.at("rebel")),
+              rebellions->GetRebel(target));
+
+    // A purchase into a running rebellion: the tick, then the purchase, which is full above 98.
+    trace.Lines.clear();
+    rebellions->StartRebellion(owner, target, 10);
+    EXPECT_EQ(trace.Lines, (std::vector<std::string>{"rebellion tick"}));
+    trace.Lines.clear();
+    rebellions->StartRebellion(owner, target, 85);
+    EXPECT_EQ(trace.Lines,
+              (std::vector<std::string>{"rebellion tick", "full_rebellion [" + D + "," + T + "]"}));
+
+    // An attack on the region ends it before the battle is computed, with nothing on the bus.
+    trace.Lines.clear();
+    Attack(target);
+    ExpectInOrder(trace.Lines, {"transition start", "rebellion stopped " + T, "transition battle_applying"});
+    EXPECT_EQ(std::count(trace.Lines.begin(), trace.Lines.end(), "rebellion stopped " + T), 1);
+    EXPECT_FALSE(rebellions->HasRebellionFor(target));
+}
+
+TEST_F(ScenarioPlayerBattle, TappingARegionInBattleShowsTheNoticeAndClosingItDeselects)
+{
+    StartWithCapital({50, 50, 50});
+    IRegion* target = Neighbour(true);
+    Attack(target);
+    auto* notice = Tavrin::UI::InformationPanel::Instance();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_FALSE(notice->Owner().ActiveSelf());
+
+    Registry->SelectCountryAndRegion(Player->PlayerCountry()->Key(), target->Key());
+    ASSERT_TRUE(notice->Owner().ActiveSelf()) << "the region is in battle";
+    EXPECT_EQ(notice->_headerText->GetText(), "War never changes...");
+    EXPECT_EQ(notice->_messageText->GetText(),
+              "This region looks very troubled right now. Better leave them alone.");
+    EXPECT_NE(notice->_itemImage->GetSprite(), nullptr);
+    notice->_closeButton->Click();
+    EXPECT_FALSE(notice->Owner().ActiveSelf());
+    EXPECT_EQ(Registry->SelectedRegion(), nullptr);
+
+    // Once the fight is over the region is an ordinary one again.
+    E.Seconds(5);
+    Registry->Deselect();
+    Registry->SelectCountryAndRegion(Player->PlayerCountry()->Key(), target->Key());
+    EXPECT_FALSE(notice->Owner().ActiveSelf());
+}
+
+namespace
+{
+void SetLevels(IRegion& region, const Levels& levels)
+{
+    for (int i = 0; i < 3; ++i)
+        region.Armies()[size_t(i)]->SetLevel(levels[size_t(i)]);
+    region.TriggerChangeEvent();
+}
+} // namespace
+
+TEST_F(ScenarioPlayerBattle, ThePanelShowsThePlayersBattleWhenAComputerBattleRunsAlongside)
+{
+    StartWithCapital({50, 50, 50});
+    IRegion* target = Neighbour(true);
+    SetLevels(*target, {3, 4, 5});
+    ICountry* player = Player->PlayerCountry();
+    // Two computer countries, the defender's region explored so its fight is shown too.
+    std::vector<ICountry*> others;
+    for (ICountry* c : Registry->Countries())
+        if (c != player && c != Registry->GetCountryByRegion(target) &&
+            !Countries::CountryExceptor::IsBlacklisted(*c) &&
+            !Countries::CountryExceptor::IsVoidlistedByName(c->Key()) && others.size() < 2)
+            others.push_back(c);
+    ASSERT_EQ(others.size(), 2u);
+    IRegion* from = others[0]->Capital().get();
+    IRegion* into = others[1]->Regions().back().get();
+    Registry->Explore(into->Key());
+    SetLevels(*from, {50, 50, 50});
+    SetLevels(*into, {1, 1, 1});
+    auto* battles = E->Find("EntitySystem")
+                        ->GetComponent<EntitySystem>()
+                        ->GetEntityComponent<Controllers::BattleHandler>();
+
+    Attack(target);
+    ASSERT_EQ(Visual->CurrentBattles().size(), 1u);
+    const std::vector<UIUnitData> mine = Visual->CurrentBattles()[0]->ResultData;
+    ASSERT_EQ(mine.size(), 3u);
+    EXPECT_EQ(mine[0].Amount, -3);
+    EXPECT_EQ(mine[1].Amount, -4);
+    EXPECT_EQ(mine[2].Amount, -5);
+    E.Seconds(0.5);
+    battles->StartBattle(from, others[0], into, others[1]);
+    ASSERT_EQ(Visual->CurrentBattles().size(), 2u);
+    EXPECT_EQ(Visual->CurrentBattles()[1]->ResultData[0].Amount, -1);
+
+    E.Seconds(5);
+    EXPECT_TRUE(Visual->CurrentBattles().empty());
+    ASSERT_TRUE(Panel()->Owner().ActiveSelf());
+    for (auto& label : Panel()->_resultTexts)
+        EXPECT_EQ(label->GetText(), Tavrin::UI::WinLosePanel::ResultText(&mine, true));
+}
+
+TEST_F(ScenarioPlayerBattle, AHeldDefenceSelectsTheDefendedRegionAndShowsAWin)
+{
+    StartWithCapital({50, 50, 50});
+    IRegion* from = Neighbour(true);
+    ICountry* enemy = Registry->GetCountryByRegion(from);
+    ICountry* player = Player->PlayerCountry();
+    IRegion* home = player->Capital().get();
+    SetLevels(*from, {0, 0, 0});
+    auto* battles = E->Find("EntitySystem")
+                        ->GetComponent<EntitySystem>()
+                        ->GetEntityComponent<Controllers::BattleHandler>();
+
+    auto result = battles->StartBattle(from, enemy, home, player);
+    ASSERT_FALSE(result.Won);
+    ASSERT_EQ(Visual->CurrentBattles().size(), 1u) << "the player's region is explored, so it is shown";
+    E.Seconds(5);
+    EXPECT_EQ(Registry->SelectedRegion(), home) << "the defended region, not the attacker's";
+    ASSERT_TRUE(Panel()->Owner().ActiveSelf());
+    EXPECT_TRUE(Panel()->_winPanel->ActiveSelf());
+    EXPECT_EQ(std::count(Codes.begin(), Codes.end(), "player_fight_cutscene_end"), 0)
+        << "only the player's own attacks end with it";
+}
+
+TEST_F(ScenarioPlayerBattle, AtTheFightsEndTheRegionIsSelectedByItsOwnerThenAndShowsOnlyBuiltLevels)
+{
+    StartWithCapital({50, 50, 50});
+    IRegion* target = Neighbour(true);
+    ICountry* defender = Registry->GetCountryByRegion(target);
+    ICountry* player = Player->PlayerCountry();
+    Attack(target);
+    ASSERT_EQ(Registry->GetCountryByRegion(target), player);
+    auto* buildings = E->Find("Planet")
+                          ->GetComponent<Planet::PlanetSystem>()
+                          ->GetEntityComponent<Planet::BuildingsHandler>();
+    // The won region's buildings are razed; a nuke, say, hands it back during the fight.
+    E.Seconds(1);
+    Registry->SwitchRegion(player, target, defender, true);
+
+    E.Seconds(4);
+    EXPECT_TRUE(Visual->CurrentBattles().empty());
+    EXPECT_EQ(Registry->SelectedRegion(), target);
+    EXPECT_TRUE(Menu->AttackMenu()->Owner().ActiveSelf()) << "selected as the defender's region again";
+    auto entry = buildings->Buildings().find(target->Key());
+    ASSERT_NE(entry, buildings->Buildings().end());
+    ASSERT_FALSE(entry->second.empty());
+    for (auto& data : entry->second)
+    {
+        ASSERT_NE(data.Object.Get(), nullptr);
+        if (data.Building->Level() == 0)
+        {
+            EXPECT_FALSE(data.Object->Owner().ActiveSelf()) << data.Building->Key() << " is not built";
         }
     }
 }

@@ -61,6 +61,9 @@ glm::vec3 FightCutscene::InitializeCutscene(const CutsceneArgs& args)
     if (!_attackerGlobkin || !_defenderGlobkin)
         throw std::invalid_argument("The fight cutscene needs both globkins");
     const glm::vec3 defenderPosition = _defenderGlobkin->Transform().Position();
+    // Above the fight is along the globkin's own up, the globe's normal there: the world's up would
+    // aim the camera towards the pole.
+    const glm::vec3 above = _defenderGlobkin->Transform().Up();
 
     FightVisual* attackerSide = MakeSide(*_defenderGlobkin, -SIDE_YAW, attackerArmies);
     _fights.emplace_back(attackerSide);
@@ -99,7 +102,7 @@ glm::vec3 FightCutscene::InitializeCutscene(const CutsceneArgs& args)
     for (engine::GameObject* globkin : {_attackerGlobkin.Get(), _defenderGlobkin.Get()})
         if (engine::Transform* indicator = globkin->Transform().Find(UPGRADE_INDICATOR))
             indicator->Object().SetActive(false);
-    return defenderPosition + glm::vec3(0, 1, 0);
+    return defenderPosition + above;
 }
 
 void FightCutscene::StartCutscene()

@@ -442,6 +442,25 @@ def house_advert(c):
     c.paint(polygon([(0.67, 0.11), (0.82, 0.15), (0.67, 0.2)]), hexc("#ff4d4f"))
 
 
+def star_shape(cx, cy, outer, inner):
+    points = []
+    for k in range(10):
+        r = outer if k % 2 == 0 else inner
+        a = math.pi * k / 5 - math.pi / 2
+        points.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return polygon(points)
+
+
+STARS = 5
+
+
+def star_row(c):
+    """Five stars side by side, one per fifth of the width: the unit rows fill it a fifth per level, so
+    every star must sit wholly inside its own fifth. The canvas is five cells wide and one high."""
+    one = star_shape(0.5, 0.54, 0.46, 0.2)
+    c.paint(lambda u, v: one(u * STARS - min(int(u * STARS), STARS - 1), v) / STARS, WHITE)
+
+
 # ---------------------------------------------------------------- sheets
 
 
@@ -506,6 +525,9 @@ def main():
     write_single(root, "Sprites/Adverts/HouseAdvert", house_advert, 256)
     # The mark over a globkin whose region can buy a building level (tinted in its template).
     write_single(root, "Sprites/Globkins/UpgradeMark", arrow_up, 64)
+    stars = Canvas(STARS * 64, 64)
+    star_row(stars)
+    write_png(os.path.join(root, "Sprites/Stars.png"), stars.w, stars.h, stars.px)
 
 
 if __name__ == "__main__":
