@@ -34,7 +34,9 @@ glm::vec3 NukeCutscene::InitializeCutscene(const CutsceneArgs& args)
     effect->Transform().SetPosition(target->Position() + EFFECT_LIFT * target->Up());
     effect->Transform().SetRotation(target->Rotation());
     _nuke = effect;
-    return effect->Transform().Position() + glm::vec3(0, 1, 0);
+    // One unit above the explosion along the globe's outward direction there: the world's up would point
+    // away from the surface only near the north pole of our globe.
+    return effect->Transform().Position() + target->Up();
 }
 
 void NukeCutscene::UpdateCutscene(float delta, CameraSystem::CustomCameraOffset& customCameraOffset)

@@ -169,13 +169,13 @@ TEST_F(NukeScene, AStrikeWipesTheRegionGivesItToTheNeutralCountryAndPlaysItsCuts
     Registry->SelectCountryAndRegion(player->Key(), player->Capital()->Key());
     Panel->ApproveButton()->Click();
     EXPECT_TRUE(Controllers::NukeSelection::IsSelecting());
-    EXPECT_EQ(Get<engine::ui::Text>("MainContainer/NukeCase/Country").GetText(), "PLAYER COUNTRY!");
+    EXPECT_EQ(Get<engine::ui::Text>("MainContainer/NukePanel/Country").GetText(), "PLAYER COUNTRY!");
 
     ICountry* owner = nullptr;
     IRegion* target = Foreign(owner);
     ASSERT_NE(target, nullptr);
     Registry->SelectCountryAndRegion(owner->Key(), target->Key());
-    EXPECT_EQ(Get<engine::ui::Text>("MainContainer/NukeCase/Country").GetText(), owner->Name());
+    EXPECT_EQ(Get<engine::ui::Text>("MainContainer/NukePanel/Country").GetText(), owner->Name());
     E.Clock->Advance(10s);
     Panel->ApproveButton()->Click();
 
@@ -205,7 +205,7 @@ TEST_F(NukeScene, AStrikeWipesTheRegionGivesItToTheNeutralCountryAndPlaysItsCuts
     const engine::Transform& globkin =
         Globkins->GetRegionGlobkinTransform(target->Key())->Owner().Transform();
     EXPECT_LT(glm::distance(effect->Transform().Position(), globkin.Position() + 0.2f * globkin.Up()), 1e-4f);
-    EXPECT_TRUE(E->Find("MainContainer/NukeCase")->ActiveSelf()) << "the case stays for its button press";
+    EXPECT_FALSE(E->Find("MainContainer/NukeCase")->ActiveSelf()) << "the case goes with its button press";
 
     E.Seconds(2.2);
     EXPECT_TRUE(effect->ActiveSelf()) << "shown after the start delay";

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the nuke's explosion: a flash, a ground ring, a stem and a mushroom cap of flattened spheres,
+"""Writes the nuke's explosion: a glow, a ground ring, a stem and a mushroom cap of flattened spheres,
 with fire and smoke rising from the cap. It removes itself when its one shot is over.
 
     python3 tools/globeart/make_nuke.py            (from the repository root)
@@ -53,13 +53,13 @@ def template():
             {"type": "AudioPlayer", "soundType": 1, "onEnableClip": "Sounds/Explosion"},
         ],
         "children": [
-            blob("Ring", (0, 0.01, 0), (0.5, 0.03, 0.5), RING),
-            blob("Stem", (0, 0.16, 0), (0.09, 0.34, 0.09), STEM),
-            blob("Cap", (0, 0.36, 0), (0.34, 0.17, 0.34), CAP),
-            blob("CapTop", (0, 0.42, 0), (0.22, 0.12, 0.22), FIRE),
-            emitter("Flash", 0.2, "ParticleAdditive", 6, 0.5, 0, 0.5, 0, FLASH, [1.0, 0.6, 0.2, 0.0], 4),
-            emitter("Fire", 0.38, "ParticleAdditive", 30, 0.6, 0.12, 0.07, 60, FIRE, FIRE_GONE, 30),
-            emitter("Smoke", 0.44, "Particle", 10, 1.8, 0.08, 0.12, 40, SMOKE, SMOKE_GONE, 24),
+            blob("Ring", (0, 0.02, 0), (1.1, 0.06, 1.1), RING),
+            blob("Glow", (0, 0.05, 0), (0.7, 0.2, 0.7), FLASH),
+            blob("Stem", (0, 0.4, 0), (0.22, 0.85, 0.22), STEM),
+            blob("Cap", (0, 0.9, 0), (0.85, 0.42, 0.85), CAP),
+            blob("CapTop", (0, 1.05, 0), (0.55, 0.3, 0.55), FIRE),
+            emitter("Fire", 0.95, "ParticleAdditive", 30, 0.6, 0.25, 0.05, 60, FIRE, FIRE_GONE, 30),
+            emitter("Smoke", 1.1, "Particle", 10, 1.8, 0.15, 0.06, 40, SMOKE, SMOKE_GONE, 24),
         ],
     }
 

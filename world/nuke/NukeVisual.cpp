@@ -195,6 +195,8 @@ void NukeVisual::NukeApproved(Country*, Region* region)
     if (!region) return;
     if (_globkinView) _globkinView->SetEnabled(false);
     if (_nukeCaseAnimator) _nukeCaseAnimator->SetTrigger(CASE_TRIGGER);
+    // Our animator plays no clips, so the case's press-and-go ends here rather than over the explosion.
+    if (_nukeCaseObject) _nukeCaseObject->SetActive(false);
     _nukeMode = false;
     _isTweak = false;
     _inCutscene = true;
