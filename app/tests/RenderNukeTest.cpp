@@ -51,10 +51,7 @@ TEST(RenderNuke, TheAimingViewAndAFrameOfTheStrike)
         e->LoadScene("Main");
         e.Frames(2);
         auto* entities = e->Find("EntitySystem")->GetComponent<EntitySystem>();
-        auto* nuke = entities->GetEntityComponent<Controllers::NukeController>();
         auto* bus = entities->GetEntityComponent<Controllers::GameplayEventTracker>();
-        engine::ScopedConnection served = nuke->OnRewardADRequest().Subscribe(
-            [](const std::shared_ptr<Tavrin::SDK::AdRequest>& r) { r->Reward(); });
         for (int i = 0; i < 3; ++i)
             bus->OnEventTriggered.Raise("player_fight", {});
         bus->OnEventTriggered.Raise("player_fight_cutscene_end", {});

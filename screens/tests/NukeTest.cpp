@@ -1,12 +1,13 @@
 // The nuke on the committed main scene: unlocking after three fights, aiming through the rewarded
 // request, the strike with its cutscene and explosion, and the way back to play.
+#include "conquest/computer/AIBattleHandler.h"
 #include "conquest/events/GameplayEventTracker.h"
 #include "conquest/nuke/NukeController.h"
 #include "conquest/player/PlayerCountryHandler.h"
 #include "engine/Engine.h"
+#include "framework/adverts/RewardedRequestStandIn.h"
 #include "framework/camera/CameraController.h"
 #include "framework/cutscenes/CutsceneSystem.h"
-#include "framework/runtime/TickableEntity.h"
 #include "framework/states/GameStateHandler.h"
 #include "screens/cutscenes/NukeCutscene.h"
 #include "screens/hud/MainPanel.h"
@@ -32,19 +33,6 @@ using Countries::IRegion;
 
 namespace
 {
-// Stands in for the computer battles: the aiming view finds it by its short type name.
-class AIBattleHandler : public TickableEntity
-{
-    ENGINE_TYPE(AIBattleHandler, engine::Reflected)
-public:
-    float TickTime() const override { return 5.f; }
-    void Tick() override {}
-};
-} // namespace
-ENGINE_REGISTER(AIBattleHandler, "NukeTest.AIBattleHandler")
-
-namespace
-{
 struct NukeScene : screenstest::MainScene
 {
     NukeScene()
@@ -63,11 +51,8 @@ struct NukeScene : screenstest::MainScene
                      ->GetEntityComponent<Cutscenes::CutsceneSystem>();
         Main = &Get<Tavrin::UI::MainPanel>("MainContainer/MainPanel");
         Panel = &Get<Tavrin::UI::NukePanel>("MainContainer/NukePanel");
-        _served = Nuke->OnRewardADRequest().Subscribe(
-            [this](const std::shared_ptr<Tavrin::SDK::AdRequest>& r)
-            {
-                if (Serve) r->Reward();
-            });
+        // The scene's stand-in serves the nuke's rewarded request.
+        Rewards = entities->GetEntityComponent<Tavrin::SDK::RewardedRequestStandIn>();
         _codes = Bus->OnEventTriggered.Subscribe(
             [this](const std::string& code, const EventArgs& args)
             {
@@ -124,9 +109,9 @@ struct NukeScene : screenstest::MainScene
     Cutscenes::CutsceneSystem* Runner = nullptr;
     Tavrin::UI::MainPanel* Main = nullptr;
     Tavrin::UI::NukePanel* Panel = nullptr;
-    bool Serve = true;
+    Tavrin::SDK::RewardedRequestStandIn* Rewards = nullptr;
     std::vector<EventArgs> NukeArgs;
-    engine::ScopedConnection _served, _codes;
+    engine::ScopedConnection _codes;
 };
 } // namespace
 
@@ -233,16 +218,16 @@ TEST_F(NukeScene, CancellingLeavesAimingAndTheCooldownAsItWas)
     EXPECT_EQ(Nuke->Timestamp(), before);
     EXPECT_TRUE(Nuke->CanNuke());
 
-    Serve = false; // an advert not watched to the end grants nothing
+    Rewards->_grant = false; // an advert not watched to the end grants nothing
     Main->NukeButton()->Click();
     EXPECT_FALSE(Controllers::NukeSelection::IsSelecting());
 }
 
 TEST_F(NukeScene, ComputerBattlesPauseExactlyWhileAiming)
 {
-    // The computer battles come with their own component; the aiming view finds them by name.
-    auto* entities = E->Find("EntitySystem")->GetComponent<EntitySystem>();
-    auto* battles = entities->AddEntityComponent(std::make_unique<AIBattleHandler>());
+    auto* battles = E->Find("EntitySystem")
+                        ->GetComponent<EntitySystem>()
+                        ->GetEntityComponent<Controllers::AIBattleHandler>();
     Unlock();
     Aim();
     EXPECT_FALSE(battles->IsTicking());

@@ -5,11 +5,11 @@
 #include "framework/camera/CameraViewComponent.h"
 #include "framework/cutscenes/CutsceneSystem.h"
 #include "framework/runtime/SystemHandler.h"
-#include "framework/runtime/TickableEntity.h"
 #include "world/borders/CountryBorderGroup.h"
 #include "world/focus/PlanetCameraController.h"
 #include "world/globkins/GlobkinHandler.h"
 #include "world/globkins/GlobkinView.h"
+#include "world/model/ComputerBattlesSwitch.h"
 #include "world/model/GameplayContracts.h"
 #include "world/model/NukeControllerBase.h"
 #include "world/model/PlayerCountryContract.h"
@@ -168,8 +168,9 @@ void NukeVisual::SetComputerBattles(bool on)
 {
     SystemHandler* systems = _planet ? _planet->Systems() : nullptr;
     if (!systems) return;
-    for (TickableEntity* ticking : SystemHandlerExtension::GetEntitiesOfType<TickableEntity>(*systems))
-        if (ticking->Type().ShortName == COMPUTER_BATTLES) ticking->SetIsTicking(on);
+    for (auto* battles :
+         SystemHandlerExtension::GetEntitiesOfType<Controllers::ComputerBattlesSwitch>(*systems))
+        battles->SetComputerBattlesActive(on);
 }
 
 void NukeVisual::NukeSelectionChanged(bool on)

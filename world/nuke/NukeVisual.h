@@ -18,8 +18,6 @@
 #include <string>
 #include <vector>
 
-class TickableEntity;
-
 namespace Tavrin::Gameplay::Controllers
 {
 class NukeControllerBase;
@@ -41,8 +39,6 @@ class NukeVisual : public IPlanetComponentInit, public IPlanetComponentUpdate, p
 public:
     using Country = Countries::ICountry;
     using Region = Countries::IRegion;
-    // The short type name of the computer battles' ticking component, as the tick table names it.
-    static constexpr const char* COMPUTER_BATTLES = "AIBattleHandler";
     static constexpr float REAIM_DELAY = 0.5f;
     static constexpr float REFERENCE_HEIGHT = 1920.f;
     static constexpr const char* CASE_TRIGGER = "Button";
@@ -62,7 +58,7 @@ public:
     // The aim point in screen pixels from the top-left: the centre moved by the offset in units of a
     // 1920-pixel-high screen, +y upwards.
     glm::vec2 AimPoint(float width, float height) const;
-    // Every ticking component of the computer battles; their switch while aiming.
+    // The computer battles' switch, off while aiming.
     void SetComputerBattles(bool on);
 
     bool NukeMode() const { return _nukeMode; }
