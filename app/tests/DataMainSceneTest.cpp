@@ -85,7 +85,7 @@ TEST(DataMainSceneTest, SystemsStartInOrderAndThePlanetLoads)
                               "GlobkinHandler",         "GlobkinView",          "GlobkinAttributeHandler",
                               "GlobkinUpgradeVisual",   "BuildingsHandler",     "BuildingsView",
                               "RebellionVisual",        "BattleVisual",         "CountryView",
-                              "PlanetCameraController", "CapitalDisplayer"}));
+                              "PlanetCameraController", "CapitalDisplayer",   "NukeVisual"}));
     EXPECT_GT(planet->Countries.size(), 150u);
     EXPECT_GT(planet->Regions.size(), 500u);
     EXPECT_EQ(planet->GetEntityComponent<Tavrin::Gameplay::Planet::PlanetSaveSubject>()->Key(), "Earth");

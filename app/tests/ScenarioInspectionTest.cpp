@@ -337,6 +337,12 @@ TEST_F(ScenarioInspection, NoOfferBeforeAPlayerCountryNorForAnExploredRegion)
     EXPECT_EQ(offers, 0) << "the player's own regions are explored";
     IRegion* target = Target();
     ASSERT_NE(target, nullptr);
+    // The nuke's sight selects the region under it: that is aiming, not an inspection.
+    Controllers::NukeSelection::SetSelecting(true);
+    Select(target);
+    Controllers::NukeSelection::SetSelecting(false);
+    EXPECT_EQ(offers, 0) << "no offer while the nuke is aimed";
+    Registry->Deselect();
     Select(target);
     EXPECT_EQ(offers, 1);
 }

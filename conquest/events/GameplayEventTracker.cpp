@@ -7,6 +7,7 @@
 #include "conquest/upgrades/UpgradeHandler.h"
 #include "world/battles/BattleVisual.h"
 #include "world/model/GameplayContracts.h"
+#include "world/model/NukeControllerBase.h"
 #include "world/model/Rebel.h"
 #include "world/planet/CountryHandler.h"
 #include "world/planet/PlanetSystem.h"
@@ -29,6 +30,13 @@ void GameplayEventTracker::Initialize(EntitySystem* entitySystem)
     _connections += player->OnPlayerCountrySelected.Subscribe([this](Country* c) { _playerCountry = c; });
     _connections +=
         player->OnPlayerCountryApproved.Subscribe([this](Country* c) { Raise("country_approve", {c}); });
+
+    NukeControllerBase* nuke = nullptr;
+    if (entitySystem->TryGetEntityComponent(nuke, true))
+        _connections += nuke->OnNukeApproved.Subscribe(
+            [this](Country* c, Region* r) {
+                Raise("nuke", {c, r});
+            });
 
     SystemHandler* systems = entitySystem->Systems();
     auto* planet = systems ? systems->GetSystemOfType<Planet::PlanetSystem>() : nullptr;

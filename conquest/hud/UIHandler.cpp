@@ -1,10 +1,14 @@
 #include "conquest/hud/UIHandler.h"
 
 #include "conquest/economy/IncomeHandler.h"
+#include "conquest/nuke/NukeController.h"
 #include "conquest/player/PlayerCountryHandler.h"
 #include "engine/Fields.h"
+#include "framework/ui/MainPanelBase.h"
+#include "framework/ui/NukePanelBase.h"
 #include "framework/ui/TopPanelBase.h"
 #include "framework/ui/UIService.h"
+#include "world/model/GameplayContracts.h"
 
 namespace Tavrin::Gameplay::Controllers
 {
@@ -25,6 +29,31 @@ void UIHandler::Initialize(EntitySystem* entitySystem)
     incomeHandler = entitySystem->GetEntityComponent<IncomeHandler>(true);
     _incomeChanged = incomeHandler->OnIncomeChanged.Subscribe([this](const Base::BigNumber& income)
                                                               { UpdateIncome(income); });
+    WireNuke(entitySystem);
+}
+
+void UIHandler::WireNuke(EntitySystem* entitySystem)
+{
+    _nukeConnections.Clear();
+    SystemHandler* systems = entitySystem->Systems();
+    auto* ui = systems ? systems->GetSystemOfType<UI::UIService>() : nullptr;
+    mainPanel = ui ? ui->GetElementByType<UI::MainPanelBase>() : nullptr;
+    nukePanel = ui ? ui->GetElementByType<UI::NukePanelBase>() : nullptr;
+    nukeController = nullptr;
+    if (!entitySystem->TryGetEntityComponent(nukeController, true)) return;
+    // The selection flag is static and outlives the scene: the bag goes with this driver.
+    _nukeConnections += NukeSelection::OnNukeSelectionChanged().Subscribe(
+        [this](bool aiming) { OnNukeSelectionChanged(aiming); });
+    if (auto* button = mainPanel ? mainPanel->NukeButton() : nullptr)
+        _nukeConnections += button->OnClick.Subscribe([this] { nukeController->SelectButton(); });
+    if (auto* cancel = nukePanel ? nukePanel->CancelButton() : nullptr)
+        _nukeConnections += cancel->OnClick.Subscribe([this] { nukeController->CancelButton(); });
+}
+
+void UIHandler::OnNukeSelectionChanged(bool aiming)
+{
+    if (nukePanel) nukePanel->Owner().SetActive(aiming);
+    if (auto* button = mainPanel ? mainPanel->NukeButton() : nullptr) button->Owner().SetActive(!aiming);
 }
 
 std::string UIHandler::IncomeText(const Base::BigNumber& income)
@@ -37,6 +66,9 @@ void UIHandler::Tick()
     if (!topPanel || !playerCountryHandler->PlayerCountry()) return;
     topPanel->UpdateIncome(IncomeText(incomeHandler->Income()));
     topPanel->NextDay();
+    if (mainPanel && nukeController)
+        mainPanel->SetNukeTimer(nukeController->NukeETA(), nukeController->CanNuke(),
+                                nukeController->NukeTimerNormalized());
 }
 
 void UIHandler::UpdateIncome(const Base::BigNumber& /*income*/)

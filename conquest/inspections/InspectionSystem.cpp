@@ -9,6 +9,7 @@
 #include "framework/runtime/SystemHandler.h"
 #include "framework/states/GameStateHandler.h"
 #include "world/globkins/GlobkinHandler.h"
+#include "world/model/GameplayContracts.h"
 #include "world/planet/CameraRigLookup.h"
 #include "world/planet/CountryHandler.h"
 #include "world/planet/PlanetSystem.h"
@@ -120,7 +121,7 @@ bool InspectionSystem::IsInspecting(const std::string& regionKey) const
 
 void InspectionSystem::RegionSelected(Country* country, Region* region, float dist)
 {
-    if (!PlayerCountry() || !country || !region || region->Explored()) return;
+    if (!PlayerCountry() || !country || !region || region->Explored() || NukeSelection::IsSelecting()) return;
     if (IsInspecting(region->Key()))
     {
         OnInformationRequest.Raise(_inspectionText, _inspectionProcessText, _inspectionSprite);

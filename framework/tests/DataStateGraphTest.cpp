@@ -161,3 +161,75 @@ TEST_F(DataStateGraph, TheMainSceneOrdersItsListenersBeforeTheHandlerAndTheInter
         EXPECT_LT(at(listener), handler) << listener;
     EXPECT_LT(size_t(at("MenuStateTransition")), types.size());
 }
+
+namespace
+{
+// Whether a ticking class ticks in a state by the main scene's table: the first entry naming the state,
+// its exception for the class if any, else its switch; a state in no entry stops everything.
+bool TicksIn(const nlohmann::json& scene, const std::string& state, const std::string& shortName)
+{
+    for (auto& o : scene["objects"])
+        for (auto& c : o.value("components", nlohmann::json::array()))
+            for (auto& e : c.value("_componentsList", nlohmann::json::array()))
+                if (e["type"] == "Tavrin.Gameplay.Controllers.GlobalTickSystem")
+                    for (auto& entry : e["_tickStateData"])
+                        for (auto& s : entry["States"])
+                            if (s == state)
+                            {
+                                for (auto& x : entry["TickExceptions"])
+                                    if (x["ExceptionType"] == shortName) return x["Active"].get<bool>();
+                                return entry["ActiveTick"].get<bool>();
+                            }
+    return false;
+}
+} // namespace
+
+TEST_F(DataStateGraph, AimingAndTheStrikeHoldComputerBattlesButNotIncome)
+{
+    for (const char* state : {"NukeSelection", "Cutscene"})
+    {
+        EXPECT_FALSE(TicksIn(*Scene, state, "AIBattleHandler")) << state;
+        EXPECT_FALSE(TicksIn(*Scene, state, "RebellionHandler")) << state;
+        EXPECT_TRUE(TicksIn(*Scene, state, "IncomeHandler")) << state;
+        EXPECT_TRUE(TicksIn(*Scene, state, "UIHandler")) << state;
+    }
+    EXPECT_TRUE(TicksIn(*Scene, "Idle", "AIBattleHandler"));
+}
+
+TEST_F(DataStateGraph, TheNukeStrikeGoesFromAimingThroughItsCutsceneBackToIdle)
+{
+    struct Step
+    {
+        const char* Source;
+        const char* Key;
+        const char* Then;
+    };
+    const char* NUKE = "Tavrin.Gameplay.Controllers.NukeController";
+    const std::vector<std::vector<Step>> paths = {
+        // Approved: the camera-locking strike cutscene raises its start and stop keys.
+        {{NUKE, "nuke_selection_on", "NukeSelection"},
+         {"CutsceneSystem", "Nuke_start", "Cutscene"},
+         {"CutsceneSystem", "Nuke_stop", "Idle"}},
+        // Cancelled.
+        {{NUKE, "nuke_selection_on", "NukeSelection"}, {NUKE, "nuke_selection_off", "Idle"}},
+    };
+    for (auto& path : paths)
+    {
+        auto copy = Graph->Copy();
+        std::map<std::string, std::unique_ptr<testkit::NamedSource>> sources;
+        for (auto& n : copy->Nodes())
+            for (auto& t : n->Transitions())
+                if (!sources.count(t.TypeName))
+                    sources[t.TypeName] = std::make_unique<testkit::NamedSource>(t.TypeName);
+        std::vector<IGameStateTransition*> list;
+        for (auto& [name, s] : sources)
+            list.push_back(s.get());
+        copy->InitializeTransitions(list);
+        copy->SetCurrent(*copy->FindNode("Idle"));
+        for (const Step& step : path)
+        {
+            sources[step.Source]->Raise(step.Key);
+            EXPECT_EQ(copy->Current()->Name(), step.Then) << step.Key;
+        }
+    }
+}

@@ -7,6 +7,19 @@
 ENGINE_REGISTER(AnimationEventDestroy, "AnimationEventDestroy")
 ENGINE_REGISTER(DictionaryObject, "DictionaryObject")
 
+void AnimationEventDestroy::BindFields(engine::FieldReader& r)
+{
+    Super::BindFields(r);
+    r.Field("DestroyAfter", DestroyAfter);
+}
+
+void AnimationEventDestroy::Update()
+{
+    if (DestroyAfter <= 0) return;
+    Elapsed += engine::Time::DeltaTime();
+    if (Elapsed >= DestroyAfter) DestroyObject();
+}
+
 void AnimationEventDestroy::DestroyObject()
 {
     GetEngine().Destroy(&Owner());

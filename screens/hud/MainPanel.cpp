@@ -27,8 +27,8 @@ void MainPanel::BindFields(engine::FieldReader& r)
 std::string MainPanel::FormatCountdown(std::chrono::milliseconds eta)
 {
     using namespace std::chrono;
-    const long long totalSeconds = duration_cast<seconds>(eta).count();
-    const long long hours = (totalSeconds / 3600) % 24;
+    const long long totalSeconds = std::max<long long>(0, duration_cast<seconds>(eta).count());
+    const long long hours = totalSeconds / 3600;
     const long long minutes = (totalSeconds / 60) % 60;
     const long long secs = totalSeconds % 60;
     char buffer[32];

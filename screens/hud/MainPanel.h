@@ -27,9 +27,9 @@ public:
     void BindFields(engine::FieldReader& r) override;
     void Update() override;
 
-    // `fill` is the cooldown's elapsed share; a usable button shows the advert mark and no countdown.
-    void SetNukeTimer(std::chrono::milliseconds eta, bool interactable, float fill);
-    // Hours, minutes and seconds of the time left; whole days are not shown.
+    // A usable button shows the advert mark and no countdown; the fill is clamped to 0..1.
+    void SetNukeTimer(std::chrono::milliseconds eta, bool interactable, float fill) override;
+    // Total hours, minutes and seconds of the time left: a cooldown longer than a day still reads true.
     static std::string FormatCountdown(std::chrono::milliseconds eta);
 
     // openmenu and none of the exception objects showing.
@@ -37,8 +37,8 @@ public:
     // One frame of the side-menu slide.
     void Slide(float deltaTime);
 
-    engine::ui::Button* NukeButton() const { return nukeButton.Get(); }
-    engine::GameObject* NukeAttentionMark() const { return nukeAttentionMark.Get(); }
+    engine::ui::Button* NukeButton() const override { return nukeButton.Get(); }
+    engine::GameObject* NukeAttentionMark() const override { return nukeAttentionMark.Get(); }
 
     engine::Ref<engine::ui::Image> nukeAD;
     engine::Ref<engine::ui::Image> nukeFill;

@@ -8,16 +8,17 @@
 using namespace std::chrono_literals;
 using Tavrin::UI::MainPanel;
 
-TEST(MainPanelTest, CountdownShowsHoursMinutesSecondsWithoutWholeDays)
+TEST(MainPanelTest, CountdownShowsTotalHoursMinutesSeconds)
 {
     struct Case
     {
         std::chrono::milliseconds Eta;
         const char* Text;
     };
-    const Case cases[] = {
-        {1h + 2min + 3s, "01:02:03"},    {25h, "01:00:00"},     {0s, "00:00:00"}, {59s + 999ms, "00:00:59"},
-        {23h + 59min + 59s, "23:59:59"}, {48h + 5s, "00:00:05"}};
+    // Whole days count as hours: a day-long wait must not read as a few seconds.
+    const Case cases[] = {{1h + 2min + 3s, "01:02:03"},    {25h, "25:00:00"},         {0s, "00:00:00"},
+                          {59s + 999ms, "00:00:59"},       {48h + 5s, "48:00:05"},    {-5s, "00:00:00"},
+                          {23h + 59min + 59s, "23:59:59"}, {120h + 1min, "120:01:00"}};
     for (const Case& c : cases)
         EXPECT_EQ(MainPanel::FormatCountdown(c.Eta), c.Text) << c.Eta.count();
 }

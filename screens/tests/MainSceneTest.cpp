@@ -46,15 +46,17 @@ TEST_F(MainSceneLayout, TheHudIsDrawnOnScreenAndTheDialogsWaitHidden)
     for (const char* path :
          {"MainContainer/TopPanel", "MainContainer/WalletDisplay", "MainContainer/MainPanel/LeftMenu",
           "MainContainer/MainPanel/RightMenu", "MainContainer/MainPanel/ZoomPanel",
-          "MainContainer/MainPanel/ZoomPanel/PlusButton",
-          "MainContainer/MainPanel/RightMenu/NukeSlot/NukeButton", "MainContainer/TopPanel/PlayerName"})
+          "MainContainer/MainPanel/ZoomPanel/PlusButton", "MainContainer/MainPanel/RightMenu/NukeSlot",
+          "MainContainer/TopPanel/PlayerName"})
         EXPECT_TRUE(Inside(RectOf(path), screen)) << path;
     // The top bar and the wallet do not overlap.
     EXPECT_LE(RectOf("MainContainer/TopPanel").Y + RectOf("MainContainer/TopPanel").Height,
               RectOf("MainContainer/WalletDisplay").Y);
 
-    for (const char* hidden : {"MainContainer/SettingsPanel", "MainContainer/InformationPanel",
-                               "MainContainer/ConfirmationPanel", "MainContainer/NukePanel"})
+    // The nuke button waits for the player's third fight.
+    for (const char* hidden :
+         {"MainContainer/SettingsPanel", "MainContainer/InformationPanel", "MainContainer/ConfirmationPanel",
+          "MainContainer/NukePanel", "MainContainer/MainPanel/RightMenu/NukeSlot/NukeButton"})
         EXPECT_FALSE(Object(hidden).ActiveSelf()) << hidden;
 
     // The canvas draws textured sprites and glyphs; every texture loaded.

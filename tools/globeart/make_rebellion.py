@@ -12,6 +12,9 @@ import json
 import math
 import pathlib
 
+import particles
+from particles import vec
+
 OUTPUTS = [pathlib.Path("assets/Templates/Effects/Rebellion.prefab.json"),
            pathlib.Path("world/tests/data/Templates/Effects/Rebellion.prefab.json")]
 
@@ -25,29 +28,8 @@ SMOKE = [0.32, 0.3, 0.3, 0.55]
 SMOKE_GONE = [0.5, 0.48, 0.47, 0.0]
 
 
-def vec(*xs):
-    return [round(x, 4) for x in xs]
-
-
-def emitter(name, y, shader, rate, lifetime, speed, size, cone, start, end, most):
-    return {
-        "name": name,
-        "position": vec(0, y, 0),
-        "components": [{
-            "type": "engine.ParticleSystem",
-            "materials": [{"name": "Rebellion" + name, "shader": shader}],
-            "looping": True,
-            "emissionRate": rate,
-            "startLifetime": lifetime,
-            "startSpeed": speed,
-            "startSize": size,
-            "coneAngle": cone,
-            "gravity": vec(0, 0, 0),
-            "startColor": start,
-            "endColor": end,
-            "maxParticles": most,
-        }],
-    }
+def emitter(*args):
+    return particles.emitter("Rebellion", *args)
 
 
 def flame(offset):

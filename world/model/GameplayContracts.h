@@ -12,11 +12,15 @@ class NukeSelection
 {
 public:
     static bool IsSelecting() { return _selecting; }
+    // Raises the change only when the value changes.
     static void SetSelecting(bool selecting)
     {
+        if (_selecting == selecting) return;
         _selecting = selecting;
         OnNukeSelectionChanged().Raise(selecting);
     }
+    // The flag outlives the scene: a scene left while aiming must not start the next one aiming.
+    static void Reset() { _selecting = false; }
     static engine::Event<bool>& OnNukeSelectionChanged()
     {
         static engine::Event<bool> e;
