@@ -4,6 +4,7 @@
 #include "conquest/currency/Wallet.h"
 #include "screens/dialogs/AdvertPanels.h"
 #include "services/gameads/RewardADManager.h"
+#include "services/gameads/WatchADButtonData.h"
 
 using Outcome = services::testing::FakeMediation::ShowOutcome;
 using Tavrin::Gameplay::Currency::ResourceType;
@@ -203,4 +204,21 @@ TEST_F(RewardedManager, UseSkipWithoutEnoughTicketsFallsBackToTheAdvertAndNothin
     E.Frames(6);
     EXPECT_EQ(Feature->Granted.size(), 2u);
     EXPECT_FLOAT_EQ(TicketsLeft(), 1);
+}
+
+TEST_F(RewardedManager, AdvertButtonsShowATicketWhileTheWalletHoldsOne)
+{
+    engine::GameObject* button = E->CreateObject("WatchAD");
+    auto* icon = button->AddComponent<engine::ui::Image>();
+    auto* data = button->AddComponent<Tavrin::UI::WatchADButtonData>();
+    data->_iconImage = icon;
+    data->_adIcon = engine::ui::LoadSprite(E->GetAssets(), "Sprites/Ui#advert");
+    data->_skipIcon = engine::ui::LoadSprite(E->GetAssets(), "Sprites/Ui#gift");
+    Tickets(0);
+    E.Frames(1);
+    EXPECT_EQ(icon->GetSprite(), data->_adIcon);
+    Tickets(1);
+    EXPECT_EQ(icon->GetSprite(), data->_skipIcon) << "follows the wallet";
+    Tickets(0);
+    EXPECT_EQ(icon->GetSprite(), data->_adIcon);
 }
