@@ -136,6 +136,9 @@ TEST(ScenarioAnalyticsGame, PickUpgradeWithAnAdvertAndFightThreeTimes)
         E.Seconds(6);
         EXPECT_EQ(interstitialsDue, fight == 2 ? 1 : 0) << "after fight " << fight + 1;
     }
+    // The quit sends what the analytics service still buffers; the world goes with it.
+    const std::string countryKey = chosen->Key(), armyKey = capital->Armies()[0]->Key();
+    capital.reset();
     E->Shutdown();
 
     const auto events = Lines(E.Data.Path() / "services" / "analytics.jsonl",
@@ -148,8 +151,8 @@ TEST(ScenarioAnalyticsGame, PickUpgradeWithAnAdvertAndFightThreeTimes)
                                                "level_start", "level_finish", "level_start", "level_finish",
                                                "level_start", "level_finish"}));
     ASSERT_EQ(events.size(), 9u);
-    EXPECT_EQ(events[0]["params"]["key"], chosen->Key());
-    EXPECT_EQ(events[1]["params"]["type"], capital->Armies()[0]->Key());
+    EXPECT_EQ(events[0]["params"]["key"], countryKey);
+    EXPECT_EQ(events[1]["params"]["type"], armyKey);
     EXPECT_EQ(events[2]["params"]["count"], 1);
     EXPECT_EQ(events[7]["params"]["level_count"], 3);
     EXPECT_EQ(events[8]["params"]["level_count"], 3);
