@@ -3,6 +3,7 @@
 #include "GameSideFixture.h"
 #include "conquest/currency/Wallet.h"
 #include "screens/dialogs/AdvertPanels.h"
+#include "services/counters/AdsLoadedObserver.h"
 #include "services/gameads/RewardADManager.h"
 #include "services/gameads/WatchADButtonData.h"
 
@@ -221,4 +222,23 @@ TEST_F(RewardedManager, AdvertButtonsShowATicketWhileTheWalletHoldsOne)
     EXPECT_EQ(icon->GetSprite(), data->_skipIcon) << "follows the wallet";
     Tickets(0);
     EXPECT_EQ(icon->GetSprite(), data->_adIcon);
+}
+
+TEST_F(RewardedManager, TheDeveloperIndicatorIsGreenWhileAnAdvertOfItsKindIsLoaded)
+{
+    Build();
+    engine::GameObject* o = E->CreateObject("AdsLoaded");
+    auto* icon = o->AddComponent<engine::ui::Image>();
+    auto* observer = o->AddComponent<AdsLoadedObserver>();
+    observer->_icon = icon;
+    observer->_type = AdsLoadedObserver::ADTYPE::Rewarded;
+    E.Frames(1);
+    EXPECT_EQ(icon->ImageColor, engine::Color(0, 1, 0, 1));
+    Fakes.Mediation->Ready[0] = false;
+    E.Frames(1);
+    EXPECT_EQ(icon->ImageColor, engine::Color(1, 0, 0, 1));
+    // An interstitial also needs the cooldown rules' leave: none in the run's first 30 s.
+    observer->_type = AdsLoadedObserver::ADTYPE::Inter;
+    E.Frames(1);
+    EXPECT_EQ(icon->ImageColor, engine::Color(1, 0, 0, 1));
 }
