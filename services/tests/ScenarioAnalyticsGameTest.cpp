@@ -4,6 +4,7 @@
 #include "conquest/battles/PlayerBattleHandler.h"
 #include "conquest/events/GameplayEventTracker.h"
 #include "conquest/player/PlayerCountryHandler.h"
+#include "conquest/upgrades/UpgradeHandler.h"
 #include "engine/Log.h"
 #include "engine/testing/TestEngine.h"
 #include "framework/runtime/SystemHandler.h"
@@ -13,7 +14,6 @@
 #include "services/analytics/AnalyticsManager.h"
 #include "services/counters/AdAnalyticsReporter.h"
 #include "services/gameads/ADSInterstitialManager.h"
-#include "services/gameads/RewardADManager.h"
 #include "services/sdk/Services.h"
 #include "services/testing/FakeServices.h"
 #include "world/model/CountryExceptor.h"
@@ -94,27 +94,30 @@ TEST(ScenarioAnalyticsGame, PickUpgradeWithAnAdvertAndFightThreeTimes)
     player->ApprovePlayerCountry();
     E.Seconds(1);
 
-    // An upgrade for an advert: the capital's armies go up, and the upgrade's code reaches the bus. (The
-    // upgrade menu raises such a request; here the script raises it.)
+    // An upgrade for an advert: the capital's first army, from the upgrade menu's advert button.
     auto capital = chosen->Capital();
-    auto request = std::make_shared<Tavrin::SDK::AdRequest>("unit_upgrade");
-    request->OnReward = [&]
-    {
-        for (auto& army : capital->Armies())
-            army->SetLevel(50);
-        capital->TriggerChangeEvent();
-        entities->GetEntityComponent<Controllers::GameplayEventTracker>()->OnEventTriggered.Raise(
-            "army_upgrade", {std::string(capital->Armies()[0]->Key()), capital->Armies()[0].get(),
-                             static_cast<IRegion*>(capital.get())});
-    };
+    auto* upgrades = entities->GetEntityComponent<Controllers::UpgradeHandler>();
+    registry->Deselect();
+    registry->SelectCountryAndRegion(chosen->Key(), capital->Key());
+    ASSERT_EQ(upgrades->SelectedRegion(), capital.get());
+    int army = -1;
+    for (size_t i = 0; i < upgrades->Units().size(); ++i)
+        if (upgrades->Units()[i] == capital->Armies()[0]) army = int(i);
+    ASSERT_GE(army, 0);
+    const int before = capital->Armies()[0]->Level();
     E.Seconds(2); // the house advert loads
-    Sdk<Tavrin::SDK::RewardADManager>(E)->CallReward_Internal(request);
+    upgrades->Upgrade(army, true);
     auto* advert = E->FindFirstObjectOfType<services::HouseAdvert>();
     ASSERT_NE(advert, nullptr) << "an advert, since the wallet holds no ticket";
     E.Seconds(5.5);
-    ASSERT_EQ(capital->Armies()[0]->Level(), 50) << "granted when the advert's countdown ends";
+    ASSERT_EQ(capital->Armies()[0]->Level(), before + 1) << "granted when the advert's countdown ends";
     advert->_closeButton->Click();
+    registry->Deselect();
     E.Seconds(1);
+    // Strong enough to win the fights.
+    for (auto& unit : capital->Armies())
+        unit->SetLevel(50);
+    capital->TriggerChangeEvent();
 
     // Three fights against the nearest armed neighbours.
     for (int fight = 0; fight < 3; ++fight)
