@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "services/analytics/AnalyticsManager.h"
+#include "services/counters/AdAnalyticsReporter.h"
 #include "services/sdk/Placeholders.h"
 
 namespace app
@@ -11,6 +12,7 @@ const std::vector<BeforeFirstSceneHook>& BeforeFirstSceneHooks()
     static const std::vector<BeforeFirstSceneHook> hooks = {
         {"BrimletAnalytics.ZorvikComp.Activate", &BrimletAnalytics::ZorvikComp::Activate},
         {"MediationDebuggerController.InitDebugger", &MediationDebuggerController::InitDebugger},
+        {"AdAnalyticsReporter.Subscribe", &AdAnalyticsReporter::Subscribe},
     };
     return hooks;
 }

@@ -3,6 +3,7 @@
 // GLOBKINS_UPDATE_REFERENCES=1 writes the references anew.
 #include "app/Game.h"
 #include "app/tests/PlayerSave.h"
+#include "conquest/currency/Wallet.h"
 #include "conquest/events/GameplayEventTracker.h"
 #include "conquest/nuke/NukeController.h"
 #include "engine/sdl/GlRenderer.h"
@@ -57,6 +58,9 @@ TEST(RenderNuke, TheAimingViewAndAFrameOfTheStrike)
         bus->OnEventTriggered.Raise("player_fight_cutscene_end", {});
         e.Clock->Advance(5401s);
         e.Seconds(1.5);
+        // The main scene alone has no advert layer: an ad-skip ticket serves the rewarded request.
+        Tavrin::Gameplay::Currency::Wallet::Instance()->Set(
+            Tavrin::Gameplay::Currency::ResourceType::Advertise_skip, Tavrin::Gameplay::Base::BigNumber(1.f));
         e->FindFirstObjectOfType<Tavrin::UI::MainPanelBase>(true)->NukeButton()->Click();
         ASSERT_TRUE(Controllers::NukeSelection::IsSelecting());
         // The player taps a neighbour; the camera settles on it under the sight.

@@ -10,7 +10,6 @@
 #include "conquest/player/PlayerCountryHandler.h"
 #include "engine/Log.h"
 #include "engine/testing/TestEngine.h"
-#include "framework/adverts/RewardedRequestStandIn.h"
 #include "framework/economy/BalanceMaster.h"
 #include "framework/states/GameStateHandler.h"
 #include "framework/timeactions/TimeActionHandler.h"
@@ -295,10 +294,7 @@ TEST_F(ScenarioInspection, AnAdvertPaysForTheInspectionOnlyWhenServed)
     ASSERT_NE(target, nullptr);
     Select(target);
     const float before = Soft();
-    // The scene's stand-in for the advert manager, set to refuse: nothing happens.
-    auto* standIn = Entities->GetEntityComponent<Tavrin::SDK::RewardedRequestStandIn>();
-    ASSERT_NE(standIn, nullptr);
-    standIn->_grant = false;
+    // No ticket, and the main scene alone has no advert layer: the manager refuses, nothing happens.
     Inspections->Inspect(true);
     EXPECT_TRUE(Speeds.empty());
 

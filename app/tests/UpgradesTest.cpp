@@ -3,7 +3,6 @@
 #include "app/tests/PlayingWorld.h"
 #include "conquest/currency/Wallet.h"
 #include "conquest/upgrades/UpgradeHandler.h"
-#include "framework/adverts/RewardedRequestStandIn.h"
 #include "framework/economy/BalanceMaster.h"
 #include "framework/ui/UIService.h"
 #include "screens/hud/TopPanel.h"
@@ -129,8 +128,11 @@ TEST_F(Upgrades, AnUnpaidRowOffersTheAdvertWhichUpgradesWithoutSpending)
     EXPECT_FALSE(row->BuyButton()->Interactable);
     ASSERT_TRUE(row->AdButton()->Owner().ActiveSelf());
     Codes.clear();
+    // The main scene alone has no advert layer: an ad-skip ticket serves the request.
+    Wallet::Instance()->Set(ResourceType::Advertise_skip, Base::BigNumber(1.f));
     row->AdButton()->Click();
-    EXPECT_EQ(infantry.Level(), 3) << "the stand-in grants the request";
+    EXPECT_EQ(infantry.Level(), 3) << "the ticket serves the request";
+    EXPECT_EQ(Wallet::Instance()->Get(ResourceType::Advertise_skip).Value(), Base::BigNumber(0.f));
     EXPECT_FLOAT_EQ(Soft(), 0.f);
     EXPECT_EQ(Count("unit_infantry_upgrade_capital"), 1);
     EXPECT_EQ(Count("army_capital_upgrade"), 1);
@@ -145,14 +147,14 @@ TEST_F(Upgrades, AnUnpaidRowOffersTheAdvertWhichUpgradesWithoutSpending)
     // A buy the wallet cannot pay changes nothing; a refused advert neither.
     row->BuyButton()->Interactable = true;
     row->BuyButton()->Click();
-    Component<Tavrin::SDK::RewardedRequestStandIn>()->_grant = false;
+    // Without a ticket the request needs an advert, and there is no advert layer: refused.
     row->AdButton()->Click();
     EXPECT_EQ(infantry.Level(), 4);
 }
 
 TEST_F(Upgrades, TheAdvertRewardUpgradesTheUnitItWasAskedForWhileItIsStillThePlayers)
 {
-    Component<Tavrin::SDK::RewardedRequestStandIn>()->_grant = false;
+    // No ticket and no advert layer: the manager refuses, the test grants by hand.
     std::vector<std::shared_ptr<Tavrin::SDK::AdRequest>> pending;
     engine::ScopedConnection keep = Handler->OnRewardADRequest().Subscribe(
         [&](const std::shared_ptr<Tavrin::SDK::AdRequest>& r) { pending.push_back(r); });

@@ -304,6 +304,12 @@ SaveData SaveLoad::LoadAsData(const std::string& key, int slot, bool fromCache)
     return SaveData(key, v ? *v : engine::Value(), slot);
 }
 
+bool SaveLoad::BrokenFileNotBackedUp()
+{
+    const StoreState& s = State();
+    return s.BackupTried && !s.BackupSucceeded;
+}
+
 void SaveLoad::RecreateSaveFile(const std::string& context, const std::string& error)
 {
     engine::Log::Error(engine::Format("Save file can't be read ({0}), recreating it: {1}", context, error));

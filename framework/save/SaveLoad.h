@@ -71,12 +71,16 @@ public:
     static bool Changed();
     // The wallet registers its Clear here, so clearing the saves empties it (it lives in a higher layer).
     static void SetWalletClear(std::function<void()> clear);
+    // The recovery of a save file that cannot be parsed, for every writer of the file (the counters
+    // written under bare keys too): logged, one ".broken" backup per run, then a fresh document.
+    static void RecreateSaveFile(const std::string& context, const std::string& error);
+    // A broken save file could not be backed up: nothing may write over it until a copy succeeds.
+    static bool BrokenFileNotBackedUp();
 
     int defaultSlot = 0;
 
 private:
     engine::Routine ExitTimeRoutine();
-    void RecreateSaveFile(const std::string& context, const std::string& error);
     bool WriteQueueInto(engine::SaveFile& file, engine::Durability durability);
 
     std::chrono::seconds _absentTime{0};

@@ -1,11 +1,11 @@
 // The nuke on the committed main scene: unlocking after three fights, aiming through the rewarded
 // request, the strike with its cutscene and explosion, and the way back to play.
 #include "conquest/computer/AIBattleHandler.h"
+#include "conquest/currency/Wallet.h"
 #include "conquest/events/GameplayEventTracker.h"
 #include "conquest/nuke/NukeController.h"
 #include "conquest/player/PlayerCountryHandler.h"
 #include "engine/Engine.h"
-#include "framework/adverts/RewardedRequestStandIn.h"
 #include "framework/camera/CameraController.h"
 #include "framework/cutscenes/CutsceneSystem.h"
 #include "framework/states/GameStateHandler.h"
@@ -52,7 +52,6 @@ struct NukeScene : screenstest::MainScene
         Main = &Get<Tavrin::UI::MainPanel>("MainContainer/MainPanel");
         Panel = &Get<Tavrin::UI::NukePanel>("MainContainer/NukePanel");
         // The scene's stand-in serves the nuke's rewarded request.
-        Rewards = entities->GetEntityComponent<Tavrin::SDK::RewardedRequestStandIn>();
         _codes = Bus->OnEventTriggered.Subscribe(
             [this](const std::string& code, const EventArgs& args)
             {
@@ -90,10 +89,17 @@ struct NukeScene : screenstest::MainScene
         if (target) Registry->SelectCountryAndRegion(owner->Key(), target->Key());
         return target;
     }
+    static void Tickets(float n)
+    {
+        Tavrin::Gameplay::Currency::Wallet::Instance()->Set(
+            Tavrin::Gameplay::Currency::ResourceType::Advertise_skip, Tavrin::Gameplay::Base::BigNumber(n));
+    }
     void Aim()
     {
         E.Clock->Advance(5401s);
         E.Seconds(1.1); // the heads-up display makes the button usable at its next tick
+        // The main scene alone has no advert layer: an ad-skip ticket serves the rewarded request.
+        Tickets(1);
         Main->NukeButton()->Click();
         ASSERT_TRUE(Controllers::NukeSelection::IsSelecting());
         E.Frames(1);
@@ -109,7 +115,6 @@ struct NukeScene : screenstest::MainScene
     Cutscenes::CutsceneSystem* Runner = nullptr;
     Tavrin::UI::MainPanel* Main = nullptr;
     Tavrin::UI::NukePanel* Panel = nullptr;
-    Tavrin::SDK::RewardedRequestStandIn* Rewards = nullptr;
     std::vector<EventArgs> NukeArgs;
     engine::ScopedConnection _codes;
 };
@@ -218,7 +223,7 @@ TEST_F(NukeScene, CancellingLeavesAimingAndTheCooldownAsItWas)
     EXPECT_EQ(Nuke->Timestamp(), before);
     EXPECT_TRUE(Nuke->CanNuke());
 
-    Rewards->_grant = false; // an advert not watched to the end grants nothing
+    Tickets(0); // no ticket and no advert: the request is refused and grants nothing
     Main->NukeButton()->Click();
     EXPECT_FALSE(Controllers::NukeSelection::IsSelecting());
 }
@@ -266,6 +271,7 @@ TEST_F(NukeScene, TheStrikeEndsWithItsOwnCutsceneWhateverElsePlaysOrVanishes)
     // And the nuke is usable again once it cools down.
     E.Clock->Advance(5401s);
     E.Seconds(1.1);
+    Tickets(1);
     Main->NukeButton()->Click();
     EXPECT_TRUE(Controllers::NukeSelection::IsSelecting());
 }
