@@ -2,8 +2,10 @@
 
 #include "world/model/Region.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace Tavrin::Gameplay::Countries
@@ -74,11 +76,37 @@ std::pair<size_t, size_t> Span(const nlohmann::json& j, std::uint32_t length, co
     return {size_t(offset), size_t(count)};
 }
 
+// A level, or 0 when absent. A number beyond int (1e110 say) is refused: converting it is undefined.
+int Level(const nlohmann::json& j, const char* name, const std::string& path)
+{
+    const auto it = j.find(name);
+    if (it == j.end()) return 0;
+    if (it->is_number_integer() || it->is_number_unsigned())
+    {
+        if (it->is_number_unsigned()
+                ? it->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
+                : (it->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                   it->get<std::int64_t>() <= std::numeric_limits<int>::max()))
+            return int(it->get<std::int64_t>());
+    }
+    else if (it->is_number_float())
+    {
+        const double d = it->get<double>();
+        if (std::isfinite(d) && d >= double(std::numeric_limits<int>::min()) &&
+            d <= double(std::numeric_limits<int>::max()))
+            return int(d);
+    }
+    else
+        return it->get<int>(); // the library's own type error
+    throw engine::AssetError("Countries asset " + path + ": \"" + name + "\" is " + it->dump() +
+                             ", beyond the levels a unit can have");
+}
+
 std::shared_ptr<Region> ReadRegion(const nlohmann::json& j, const Sidecar& bin, const std::string& path)
 {
     auto region = std::make_shared<Region>(j.at("_regionKey").get<std::string>());
     region->SetName(j.value("_regionName", std::string()));
-    region->SetMaxLevels(j.value("_maxBuildingsLevel", 0), j.value("_maxArmiesLevel", 0));
+    region->SetMaxLevels(Level(j, "_maxBuildingsLevel", path), Level(j, "_maxArmiesLevel", path));
     region->SetMiddlePosition(Vec3(j.at("_middlePosition")));
 
     auto [pointOffset, pointCount] = Span(j.at("_outlineVertices"), bin.Points, path);
@@ -99,13 +127,13 @@ std::shared_ptr<Region> ReadRegion(const nlohmann::json& j, const Sidecar& bin, 
             transform = TransformData(Vec3(t->at("Position")), Vec3(t->at("Rotation")), Vec3(t->at("Scale")));
         auto building = std::make_shared<Building>(b.at("_key").get<std::string>(),
                                                    b.value("_modelKey", std::string()), transform);
-        building->SetLevel(b.value("_level", 0));
+        building->SetLevel(Level(b, "_level", path));
         region->AddBuilding(std::move(building));
     }
     for (auto& a : j.at("_armies"))
     {
         auto army = std::make_shared<Army>(a.at("_key").get<std::string>());
-        army->SetLevel(a.value("_level", 0));
+        army->SetLevel(Level(a, "_level", path));
         region->AddArmy(std::move(army));
     }
     return region;

@@ -163,3 +163,53 @@ TEST(CountryHolderTest, RangesThatWrapOrGoNegativeAreRefused)
             }
         }
 }
+
+// Levels are ints: a number beyond them is refused, not converted (the conversion is undefined).
+TEST(CountryHolderTest, LevelsBeyondAnIntAreRefused)
+{
+    engine::testing::TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "P");
+    std::ofstream(dir.Path() / "P" / "CountriesData.bin", std::ios::binary)
+        << std::string("GKCD\1\0\0\0\0\0\0\0\0\0\0\0", 16);
+    engine::Assets assets(dir.Path());
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"3", true},
+        {"2.9", true},
+        {"-1", true},
+        {"2147483647", true},
+        {"1e110", false},
+        {"-1e110", false},
+        {"2147483648", false},
+        {"18446744073709551615", false},
+        {"-2147483649", false},
+    };
+    for (const auto& [level, accepted] : cases)
+        for (const char* place : {"_maxBuildingsLevel", "_maxArmiesLevel", "army", "building"})
+        {
+            const std::string p = place;
+            const std::string regionLevel = p[0] == '_' ? "\"" + p + "\": " + level + ", " : "";
+            const std::string army = p == "army" ? R"({"_key": "a", "_level": )" + level + "}" : "";
+            const std::string building = p == "building" ? R"({"_key": "b", "_level": )" + level + "}" : "";
+            std::ofstream(dir.Path() / "P" / "CountriesData.json", std::ios::binary)
+                << R"({"binary": "CountriesData.bin", "_countries": [{"_countryName": "A", "_countryKey": "A",
+                "_middlePosition": [1, 0, 0], "_countryRegions": [{"_regionKey": "R", "_middlePosition": [1, 0, 0], )"
+                << regionLevel
+                << R"("_outlineVertices": {"offset": 0, "count": 0}, "_regionVertices": {"offset": 0, "count": 0},
+                "_buildings": [)"
+                << building << R"(], "_armies": [)" << army << "]}]}]}";
+            std::string what;
+            try
+            {
+                CountryHolder::Load(assets, "P/CountriesData");
+            }
+            catch (const engine::AssetError& e)
+            {
+                what = e.what();
+            }
+            if (accepted)
+                EXPECT_EQ(what, "") << place << " " << level;
+            else
+                EXPECT_NE(what.find("P/CountriesData"), std::string::npos)
+                    << place << " " << level << ": " << what;
+        }
+}
