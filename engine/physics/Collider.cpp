@@ -18,15 +18,16 @@ void Collider::SetLayer(int layer)
     if (layer < 0 || layer >= LAYER_COUNT)
         throw std::out_of_range("collider layer " + std::to_string(layer) + " is outside 0..31");
     if (layer == _layer) return;
+    if (_world != nullptr) _world->Touch(_layer);
     _layer = layer;
-    if (_world != nullptr) _world->Touch();
+    if (_world != nullptr) _world->Touch(_layer);
 }
 
 void Collider::SetEnabled(bool enabled)
 {
     if (enabled == _enabled) return;
     _enabled = enabled;
-    if (_world != nullptr) _world->Touch();
+    if (_world != nullptr) _world->Touch(_layer);
 }
 
 void Collider::ToLocal(const Ray& ray, glm::vec3& origin, glm::vec3& direction) const
@@ -44,6 +45,6 @@ void Collider::Refresh()
 {
     _inverse = glm::inverse(_transform);
     _worldBounds = RefreshWorldCache();
-    if (_world != nullptr) _world->MarkDirty();
+    if (_world != nullptr) _world->MarkDirty(_layer);
 }
 } // namespace engine::physics

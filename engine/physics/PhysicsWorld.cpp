@@ -16,8 +16,9 @@ void PhysicsWorld::AddCollider(std::unique_ptr<Collider> collider)
     if (collider == nullptr) throw std::invalid_argument("cannot add a null collider");
     collider->_world = this;
     collider->_slot = _colliders.size();
+    const int layer = collider->Layer();
     _colliders.push_back(std::move(collider));
-    MarkDirty();
+    MarkDirty(layer);
 }
 
 void PhysicsWorld::Remove(Collider& collider)
@@ -25,10 +26,11 @@ void PhysicsWorld::Remove(Collider& collider)
     if (collider._world != this)
         throw std::invalid_argument("collider '" + collider.Name + "' is not in this world");
     const std::size_t slot = collider._slot;
+    const int layer = collider.Layer();
     std::swap(_colliders[slot], _colliders.back());
     _colliders[slot]->_slot = slot;
     _colliders.pop_back();
-    MarkDirty();
+    MarkDirty(layer);
 }
 
 void PhysicsWorld::RebuildIfDirty() const

@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Ray.h"
 
+#include <array>
 #include <glm/gtc/quaternion.hpp>
 
 #include <memory>
@@ -36,6 +37,15 @@ public:
     // Grows whenever an answer may change: a collider added, removed, moved, switched or moved to another
     // layer. Callers that repeat a query compare it to skip the repeat.
     std::uint64_t Revision() const { return _revision; }
+    // The same for the colliders of the mask only: a plane crossing the sky leaves a query of the
+    // borders' layer as it was.
+    std::uint64_t Revision(LayerMask layerMask) const
+    {
+        std::uint64_t sum = 0;
+        for (int layer = 0; layer < Collider::LAYER_COUNT; ++layer)
+            if ((layerMask >> layer) & 1u) sum += _layerRevisions[std::size_t(layer)];
+        return sum;
+    }
 
     // The nearest hit within maxDistance on an enabled collider of the mask.
     std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance,
@@ -53,12 +63,16 @@ private:
     friend class Collider;
 
     void AddCollider(std::unique_ptr<Collider> collider);
-    void MarkDirty()
+    void MarkDirty(int layer)
     {
         _dirty = true;
-        Touch();
+        Touch(layer);
     }
-    void Touch() { ++_revision; }
+    void Touch(int layer)
+    {
+        ++_revision;
+        ++_layerRevisions[std::size_t(layer)];
+    }
     void RebuildIfDirty() const;
     bool Candidate(const Collider& collider, LayerMask layerMask) const
     {
@@ -72,5 +86,6 @@ private:
     mutable Bvh _tree;
     mutable bool _dirty = false;
     std::uint64_t _revision = 0;
+    std::array<std::uint64_t, Collider::LAYER_COUNT> _layerRevisions{};
 };
 } // namespace engine::physics

@@ -54,7 +54,7 @@ void ObjectSubloadSystem::Update(float /*delta*/, CameraSystem::CameraController
     const Query query{
         box.Position(), box.Rotation(),
         glm::vec3(_triggerScale.x * g * 0.5f, _triggerScale.y * g * 0.5f, _triggerScale.z * 0.5f),
-        _subloadableMask, _world->Revision()};
+        _subloadableMask, _world->Revision(_subloadableMask)};
     // The same box over the same world finds the same objects, which are on already: nothing to do.
     // Only the volume switches them, so none can have been switched off meanwhile.
     if (_lastQuery && *_lastQuery == query) return;

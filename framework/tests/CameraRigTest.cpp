@@ -503,4 +503,16 @@ TEST(CameraSubload, AsksAgainOnlyWhenTheBoxOrTheWorldMovedAndSwitchesAsBefore)
     rig.Step();
     EXPECT_EQ(subload->QueryCount(), settled + 3);
     EXPECT_EQ((*outside)->Calls, std::vector<bool>{false});
+
+    // Only the box's layers count: a collider of another layer moving (a plane in the sky) asks nothing.
+    const int layer = moving->Layer();
+    subload->SetMask(engine::physics::LayerMask(1u) << layer);
+    moving->SetLayer(layer + 1);
+    moving->SetEnabled(true);
+    rig.Step();
+    const std::size_t masked = subload->QueryCount();
+    EXPECT_EQ(masked, settled + 4) << "the mask and the collider leaving the layer are a change";
+    moving->SetTransform(colliders.front()->Transform());
+    rig.Step(3);
+    EXPECT_EQ(subload->QueryCount(), masked);
 }
