@@ -36,7 +36,7 @@ using Currency::ResourceType;
 
 namespace
 {
-struct ScenarioInspection : ::testing::Test
+struct ScenarioRegionFlight : ::testing::Test
 {
     void Load()
     {
@@ -133,7 +133,7 @@ private:
 };
 } // namespace
 
-TEST_F(ScenarioInspection, InIdleAPaidFlightExploresTheRegionWhenItLands)
+TEST_F(ScenarioRegionFlight, InIdleAPaidFlightExploresTheRegionWhenItLands)
 {
     Start();
     engine::LogCapture log;
@@ -197,7 +197,7 @@ TEST_F(ScenarioInspection, InIdleAPaidFlightExploresTheRegionWhenItLands)
     EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 0);
 }
 
-TEST_F(ScenarioInspection, OutsideIdleAnInspectionCompletesAtOnceLikeALandedFlight)
+TEST_F(ScenarioRegionFlight, OutsideIdleAnInspectionCompletesAtOnceLikeALandedFlight)
 {
     Start();
     IRegion* target = Target();
@@ -218,7 +218,7 @@ TEST_F(ScenarioInspection, OutsideIdleAnInspectionCompletesAtOnceLikeALandedFlig
     EXPECT_TRUE(Countdowns->Actions("inspection") == nullptr || Countdowns->Actions("inspection")->empty());
 }
 
-TEST_F(ScenarioInspection, AFlightGoesOnAfterARestartFromItsLastStoredTime)
+TEST_F(ScenarioRegionFlight, AFlightGoesOnAfterARestartFromItsLastStoredTime)
 {
     Start();
     IRegion* target = Target();
@@ -266,7 +266,7 @@ TEST_F(ScenarioInspection, AFlightGoesOnAfterARestartFromItsLastStoredTime)
     EXPECT_FALSE(Inspections->IsInspecting(key));
 }
 
-TEST_F(ScenarioInspection, ARegionThatChangesHandsInFlightIsNotExplored)
+TEST_F(ScenarioRegionFlight, ARegionThatChangesHandsInFlightIsNotExplored)
 {
     Start();
     IRegion* target = Target();
@@ -287,7 +287,7 @@ TEST_F(ScenarioInspection, ARegionThatChangesHandsInFlightIsNotExplored)
     EXPECT_FALSE(Inspections->IsInspecting(target->Key())) << "the flight is over all the same";
 }
 
-TEST_F(ScenarioInspection, AnAdvertPaysForTheInspectionOnlyWhenServed)
+TEST_F(ScenarioRegionFlight, AnAdvertPaysForTheInspectionOnlyWhenServed)
 {
     Start();
     IRegion* target = Target();
@@ -313,7 +313,7 @@ TEST_F(ScenarioInspection, AnAdvertPaysForTheInspectionOnlyWhenServed)
     EXPECT_EQ(Speeds.size(), 1u) << "a second reward does not inspect the region twice";
 }
 
-TEST_F(ScenarioInspection, NoOfferBeforeAPlayerCountryNorForAnExploredRegion)
+TEST_F(ScenarioRegionFlight, NoOfferBeforeAPlayerCountryNorForAnExploredRegion)
 {
     Load();
     int offers = 0;
@@ -343,7 +343,7 @@ TEST_F(ScenarioInspection, NoOfferBeforeAPlayerCountryNorForAnExploredRegion)
     EXPECT_EQ(offers, 1);
 }
 
-TEST_F(ScenarioInspection, SavedFlightsToUnknownPlacesOrWithoutTheirDataLandOnNothing)
+TEST_F(ScenarioRegionFlight, SavedFlightsToUnknownPlacesOrWithoutTheirDataLandOnNothing)
 {
     apptest::SavePlayerCountry(E.Data.Path(), "ARG");
     using engine::Value;

@@ -12,7 +12,7 @@
 
 namespace
 {
-const std::filesystem::path FIXTURE = std::filesystem::path(GLOBKINS_TEST_DATA_DIR) / "Inspection";
+const std::filesystem::path FIXTURE = std::filesystem::path(GLOBKINS_TEST_DATA_DIR) / "RegionFlight";
 
 struct Shot
 {
@@ -25,12 +25,12 @@ void PrintTo(const Shot& s, std::ostream* os)
     *os << s.Script;
 }
 
-class RenderInspection : public ::testing::TestWithParam<Shot>
+class RenderRegionFlight : public ::testing::TestWithParam<Shot>
 {
 };
 } // namespace
 
-TEST_P(RenderInspection, MatchesTheReference)
+TEST_P(RenderRegionFlight, MatchesTheReference)
 {
     const Shot& s = GetParam();
     engine::testing::TempDir data;
@@ -44,7 +44,7 @@ TEST_P(RenderInspection, MatchesTheReference)
     engine::sdl::testing::ExpectMatchesReference(shot, (FIXTURE / s.Reference).string(), 540, 960);
 }
 
-INSTANTIATE_TEST_SUITE_P(Render, RenderInspection,
+INSTANTIATE_TEST_SUITE_P(Render, RenderRegionFlight,
                          ::testing::Values(Shot{"dialog.json", "dialog.png"},
                                            Shot{"list.json", "region-list.png"}),
                          [](const auto& info) { return std::string(info.param.Script).substr(0, 4); });
