@@ -1,8 +1,10 @@
 // The one place the image reader and writer are compiled; every other user includes the headers only.
 #include "engine/render/StbImage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 // PNG only: every image of the game is one, and stb's other readers are where fuzzing finds faults
 // (a JPEG Huffman table read past its end, a TGA cut short left as old heap memory).
@@ -41,6 +43,41 @@ bool ChunksFit(std::span<const unsigned char> bytes)
     }
     return true; // a file cut short inside a chunk head: stb refuses it
 }
+
+// stb keeps a palette image's palette on the stack and sets only the entries the file lists, so a
+// pixel whose index runs past a short palette took whatever the stack held, different on every
+// run. A copy whose palettes are padded to 256 black entries reads those pixels as opaque black,
+// as other readers do. stb skips checksums, so the padded chunk keeps its old one.
+std::vector<unsigned char> PaletteFilled(std::span<const unsigned char> bytes)
+{
+    constexpr std::size_t FULL = 256 * 3;
+    if (bytes.size() < 26 || bytes[25] != 3) return {}; // the header's colour type: 3 is a palette
+    std::vector<unsigned char> out(bytes.begin(), bytes.begin() + 8);
+    std::size_t at = 8;
+    bool padded = false;
+    while (at + 8 <= bytes.size())
+    {
+        const std::size_t length = std::size_t(bytes[at]) << 24 | std::size_t(bytes[at + 1]) << 16 |
+                                   std::size_t(bytes[at + 2]) << 8 | std::size_t(bytes[at + 3]);
+        const std::size_t end = std::min(bytes.size(), at + 12 + length);
+        if (std::memcmp(&bytes[at + 4], "PLTE", 4) == 0 && length < FULL && length % 3 == 0 &&
+            at + 12 + length <= bytes.size())
+        {
+            const unsigned char head[4] = {0, 0, FULL >> 8, FULL & 0xff};
+            out.insert(out.end(), head, head + 4);
+            out.insert(out.end(), bytes.begin() + at + 4, bytes.begin() + at + 8 + length);
+            out.resize(out.size() + FULL - length, 0);
+            out.insert(out.end(), bytes.begin() + at + 8 + length, bytes.begin() + end);
+            padded = true;
+        }
+        else
+            out.insert(out.end(), bytes.begin() + at, bytes.begin() + end);
+        at = end;
+    }
+    out.insert(out.end(), bytes.begin() + std::min(at, bytes.size()), bytes.end());
+    if (!padded) return {};
+    return out;
+}
 } // namespace
 
 bool DecodeRgba(std::span<const unsigned char> bytes, DecodedImage& out, std::string& error)
@@ -68,7 +105,15 @@ bool DecodeRgba(std::span<const unsigned char> bytes, DecodedImage& out, std::st
                 std::to_string(MAX_IMAGE_PIXELS) + " or " + std::to_string(MAX_IMAGE_SIDE) + " a side";
         return false;
     }
-    unsigned char* data = stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, STBI_rgb_alpha);
+    const std::vector<unsigned char> filled = PaletteFilled(bytes);
+    const std::span<const unsigned char> read = filled.empty() ? bytes : std::span<const unsigned char>(filled);
+    if (read.size() > std::size_t(std::numeric_limits<int>::max()))
+    {
+        error = "the file is too large";
+        return false;
+    }
+    unsigned char* data = stbi_load_from_memory(read.data(), static_cast<int>(read.size()), &w, &h, &channels,
+                                                STBI_rgb_alpha);
     if (!data)
     {
         error = stbi_failure_reason();

@@ -387,6 +387,27 @@ TEST(TextureTest, OnlyPngIsReadAndNoImageBeyondTheBound)
     }
 }
 
+TEST(TextureTest, IndexPastAShortPaletteIsOpaqueBlackOnEveryRead)
+{
+    // Four pixels over a two-entry palette (red, green) with indices 0, 1, 2 and 200: the last two
+    // name no entry, and stb used to fill them from whatever its stack held.
+    std::ifstream in(std::string(GLOBKINS_TEST_DATA_DIR) + "/Images/IndexPastShortPalette.png", std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    for (int run = 0; run < 3; ++run)
+    {
+        const Texture t = Texture::DecodePng(bytes, "IndexPastShortPalette");
+        ASSERT_EQ(t.Width(), 4);
+        EXPECT_EQ(t.GetPixel(0, 0), Color(1, 0, 0, 1));
+        EXPECT_EQ(t.GetPixel(1, 0), Color(0, 1, 0, 1));
+        EXPECT_EQ(t.GetPixel(2, 0), Color(0, 0, 0, 1));
+        EXPECT_EQ(t.GetPixel(3, 0), Color(0, 0, 0, 1));
+        const engine::render::Image image = engine::render::Image::Decode(bytes, "IndexPastShortPalette");
+        EXPECT_EQ(std::vector<unsigned char>(image.Pixels().begin(), image.Pixels().end()),
+                  (std::vector<unsigned char>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}));
+    }
+}
+
 TEST(TextureTest, PngRoundTripKeepsTopRowFirst)
 {
     engine::testing::TempDir dir;
