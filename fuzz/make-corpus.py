@@ -130,7 +130,7 @@ seeds("mesh", files("tests/fixtures/Planets/Fixture/LOD0/Borders/*.glb") + files
 
 seeds("png", files("world/tests/data/Planets/Fixture/Flags/*.png") +
       files("world/tests/data/Planets/Fixture/LOD0/Materials/*.png") +
-      files("world/tests/data/Sprites/**/*.png") + [("truncated.png", read("world/tests/data/Planets/Fixture/Flags/AAA.png")[:60])])
+      files("world/tests/data/Sprites/**/*.png") + files("engine/tests/data/Images/*.png") + [("truncated.png", read("world/tests/data/Planets/Fixture/Flags/AAA.png")[:60])])
 
 SCRIPT_CASES = [
     ("all-kinds", '[{"at": 1.0, "tap": [270, 480]}, {"at": 2.0, "drag": {"from": [100, 100], "to": [300, 100], '
