@@ -7,7 +7,6 @@
 
 ENGINE_REGISTER(AdvertLayerReadiness, "AdvertLayerReadiness")
 ENGINE_REGISTER(DayEventLogger, "DayEventLogger")
-ENGINE_REGISTER(StandInDayEventLogger, "StandInDayEventLogger")
 ENGINE_REGISTER(InitializationSceneLoader, "InitializationSceneLoader")
 ENGINE_REGISTER(LoadingProcessHandler, "LoadingProcessHandler")
 ENGINE_REGISTER(SystemExample, "SystemExample")

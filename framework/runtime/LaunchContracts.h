@@ -1,7 +1,6 @@
 #pragma once
 // What the launch needs from higher layers, declared here so the framework links nothing above it.
-// The advert layer and the day counters derive from these; until the day counters exist the stand-in
-// below serves.
+// The advert layer and the day counters derive from these.
 #include "engine/Object.h"
 
 // The publisher's advert layer as the launch sees it.
@@ -24,13 +23,4 @@ class DayEventLogger : public engine::Component
     ENGINE_TYPE(DayEventLogger, engine::Component)
 public:
     virtual void LogTime() = 0;
-};
-
-// Stand-in day counters: records the calls.
-class StandInDayEventLogger : public DayEventLogger
-{
-    ENGINE_TYPE(StandInDayEventLogger, DayEventLogger)
-public:
-    void LogTime() override { Calls++; }
-    int Calls = 0;
 };

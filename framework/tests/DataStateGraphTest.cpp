@@ -30,6 +30,21 @@ struct DataStateGraph : ::testing::Test
         Scene = &E->GetAssets().LoadJson("Scenes/Main.scene");
     }
 
+    // A copy of the graph with one named source per transition type, wired in.
+    auto WiredCopy(std::map<std::string, std::unique_ptr<testkit::NamedSource>>& sources) const
+    {
+        auto copy = Graph->Copy();
+        for (auto& n : copy->Nodes())
+            for (auto& t : n->Transitions())
+                if (!sources.count(t.TypeName))
+                    sources[t.TypeName] = std::make_unique<testkit::NamedSource>(t.TypeName);
+        std::vector<IGameStateTransition*> list;
+        for (auto& [name, s] : sources)
+            list.push_back(s.get());
+        copy->InitializeTransitions(list);
+        return copy;
+    }
+
     // Every component of the main scene's entity hosts, in list order, as JSON.
     std::vector<nlohmann::json> HostComponents() const
     {
@@ -122,16 +137,8 @@ TEST_F(DataStateGraph, AComputerBattleInAnyStateLeavesAStateThatCanBeLeft)
 {
     for (auto& node : Graph->Nodes())
     {
-        auto copy = Graph->Copy();
         std::map<std::string, std::unique_ptr<testkit::NamedSource>> sources;
-        for (auto& n : copy->Nodes())
-            for (auto& t : n->Transitions())
-                if (!sources.count(t.TypeName))
-                    sources[t.TypeName] = std::make_unique<testkit::NamedSource>(t.TypeName);
-        std::vector<IGameStateTransition*> list;
-        for (auto& [name, s] : sources)
-            list.push_back(s.get());
-        copy->InitializeTransitions(list);
+        auto copy = WiredCopy(sources);
         copy->SetCurrent(copy->Node(node->Index()));
         engine::LogCapture log;
         if (sources.count(BATTLE_SOURCE)) sources[BATTLE_SOURCE]->Raise("start");
@@ -215,16 +222,8 @@ TEST_F(DataStateGraph, TheNukeStrikeGoesFromAimingThroughItsCutsceneBackToIdle)
     };
     for (auto& path : paths)
     {
-        auto copy = Graph->Copy();
         std::map<std::string, std::unique_ptr<testkit::NamedSource>> sources;
-        for (auto& n : copy->Nodes())
-            for (auto& t : n->Transitions())
-                if (!sources.count(t.TypeName))
-                    sources[t.TypeName] = std::make_unique<testkit::NamedSource>(t.TypeName);
-        std::vector<IGameStateTransition*> list;
-        for (auto& [name, s] : sources)
-            list.push_back(s.get());
-        copy->InitializeTransitions(list);
+        auto copy = WiredCopy(sources);
         copy->SetCurrent(*copy->FindNode("Idle"));
         for (const Step& step : path)
         {

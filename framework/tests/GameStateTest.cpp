@@ -2,7 +2,7 @@
 #include "framework/states/GameStateHandler.h"
 #include "framework/states/GlobalStateObjectHandler.h"
 #include "framework/tests/Harness.h"
-#include "framework/ui/MainPanelBase.h"
+#include "framework/tests/StandIns.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

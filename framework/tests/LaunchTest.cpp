@@ -1,9 +1,10 @@
 #include "framework/runtime/Launch.h"
-#include "engine/Fields.h"
 #include "engine/Assets.h"
+#include "engine/Fields.h"
 #include "engine/Log.h"
 #include "engine/LogConsole.h"
 #include "engine/testing/TestEngine.h"
+#include "framework/tests/StandIns.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "framework/states/MenuStateTransition.h"
 #include "framework/tests/Harness.h"
 #include "framework/ui/ButtonWidget.h"
-#include "framework/ui/MainPanelBase.h"
+#include "framework/tests/StandIns.h"
 #include "framework/ui/UIService.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
 #pragma once
 // The heads-up display's main panel as the framework sees it: the per-state objects set its menu
-// flag instead of hiding it, and the nuke drives its button. The screens layer derives the real panel;
-// the stand-in serves until then.
+// flag instead of hiding it, and the nuke drives its button. The screens layer derives the real panel.
 #include "engine/Object.h"
 #include "engine/ui/Button.h"
 #include "framework/ui/IUIElementType.h"
@@ -21,10 +20,5 @@ public:
     // `fill` is the cooldown's share still to run (1 just after a strike, 0 when ready).
     virtual void SetNukeTimer(std::chrono::milliseconds /*eta*/, bool /*interactable*/, float /*fill*/) {}
     bool openmenu = false;
-};
-
-class MainPanelStandIn : public MainPanelBase
-{
-    ENGINE_TYPE(MainPanelStandIn, MainPanelBase)
 };
 } // namespace Tavrin::UI

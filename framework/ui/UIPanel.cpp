@@ -6,7 +6,6 @@ namespace Tavrin::UI
 {
 ENGINE_REGISTER(UIPanel, "Tavrin.UI.UIPanel")
 ENGINE_REGISTER(MainPanelBase, "Tavrin.UI.MainPanelBase")
-ENGINE_REGISTER(MainPanelStandIn, "Tavrin.UI.MainPanelStandIn")
 
 MainPanelBase::~MainPanelBase() = default;
 

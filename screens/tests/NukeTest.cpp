@@ -51,7 +51,7 @@ struct NukeScene : screenstest::MainScene
                      ->GetEntityComponent<Cutscenes::CutsceneSystem>();
         Main = &Get<Tavrin::UI::MainPanel>("MainContainer/MainPanel");
         Panel = &Get<Tavrin::UI::NukePanel>("MainContainer/NukePanel");
-        // The scene's stand-in serves the nuke's rewarded request.
+        // The strikes, as the bus reports them.
         _codes = Bus->OnEventTriggered.Subscribe(
             [this](const std::string& code, const EventArgs& args)
             {
