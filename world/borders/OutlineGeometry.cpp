@@ -4,25 +4,25 @@
 
 #include <algorithm>
 
-namespace
-{
-float Sqr(const glm::vec3& a, const glm::vec3& b)
-{
-    const glm::vec3 d = a - b;
-    return glm::dot(d, d);
-}
-} // namespace
+using Tavrin::Gameplay::Planet::SquaredDistance;
 
 bool Line::EqualsTo(const Line& line, float distanceThreshold) const
 {
+    return SameEnds(A->Position, B->Position, line.A->Position, line.B->Position, distanceThreshold);
+}
+
+bool Line::SameEnds(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
+                    float distanceThreshold)
+{
     const float t = distanceThreshold * distanceThreshold;
-    return (Sqr(line.A->Position, A->Position) < t && Sqr(line.B->Position, B->Position) < t) ||
-           (Sqr(line.A->Position, B->Position) < t && Sqr(line.B->Position, A->Position) < t);
+    return (SquaredDistance(c, a) < t && SquaredDistance(d, b) < t) ||
+           (SquaredDistance(c, b) < t && SquaredDistance(d, a) < t);
 }
 
 bool Line::IsPointClosest(const Point& pointA) const
 {
-    return Sqr(pointA.Position, A->Position) < CLOSEST_SQR || Sqr(pointA.Position, B->Position) < CLOSEST_SQR;
+    return SquaredDistance(pointA.Position, A->Position) < CLOSEST_SQR ||
+           SquaredDistance(pointA.Position, B->Position) < CLOSEST_SQR;
 }
 
 std::vector<Line> Line::GetLines(const std::vector<glm::vec3>& positions,

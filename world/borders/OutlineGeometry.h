@@ -33,6 +33,9 @@ public:
     Point* B;
 
     bool EqualsTo(const Line& line, float distanceThreshold) const;
+    // EqualsTo for the line from a to b against the one from c to d.
+    static bool SameEnds(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
+                         float distanceThreshold);
     bool IsPointClosest(const Point& pointA) const;
 
     // n positions give n - 1 lines; the points are owned by `store`.
@@ -45,6 +48,12 @@ public:
 
 namespace Tavrin::Gameplay::Planet
 {
+inline float SquaredDistance(const glm::vec3& a, const glm::vec3& b)
+{
+    const glm::vec3 d = a - b;
+    return glm::dot(d, d);
+}
+
 struct GeneratorUtils
 {
     // Shoelace sum over (x, y) in double precision; true when positive. Empty: false.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace Tavrin::Gameplay::Planet
 {
@@ -21,12 +22,6 @@ using engine::render::Material;
 
 namespace
 {
-float Sqr(const glm::vec3& a, const glm::vec3& b)
-{
-    const glm::vec3 d = a - b;
-    return glm::dot(d, d);
-}
-
 std::shared_ptr<Material> CopyLineMaterial(engine::Engine& engine, const std::string& path)
 {
     if (path.empty()) return std::make_shared<Material>("Line");
@@ -51,6 +46,110 @@ engine::Transform& ChildTransform(engine::Engine& engine, engine::GameObject& pa
     child->Transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
     child->Transform().SetLocalScale(glm::vec3(1.0f));
     return child->Transform();
+}
+// The merge walk's result over one piece's edges, by vertex id.
+struct Walk
+{
+    // The distinct points, in edge order, and each one's neighbours: the far ends of the edges touching it.
+    std::vector<int> Points;
+    std::vector<int> NeighbourStart{0};
+    std::vector<int> Neighbours;
+    // The points walked, from the start; none when no edge was walked.
+    std::vector<int> Ring;
+};
+
+// Turns a piece's unordered edges (pairs of vertex ids) into one chain. `at(v)` is a vertex's position;
+// `samePlace(v, visit)` visits at least every vertex the merge takes for v's place, and `edgesAt(v, visit)`
+// at least every edge (by index) with an end there. `listedAt` maps a vertex to its place among the
+// points: all -1 before and after.
+template <class At, class SamePlace, class EdgesAt>
+Walk MergeWalk(const std::vector<std::pair<int, int>>& edges, At&& at, SamePlace&& samePlace,
+               EdgesAt&& edgesAt, std::vector<int>& listedAt, float lengthThreshold)
+{
+    constexpr float CLOSE = Line::CLOSEST_SQR;
+    Walk walk;
+    // 1. Distinct points, in edge order.
+    auto addUnique = [&](int v)
+    {
+        bool near = false;
+        samePlace(v, [&](int w)
+                  { near = near || (listedAt[size_t(w)] >= 0 && SquaredDistance(at(w), at(v)) < CLOSE); });
+        if (near) return;
+        listedAt[size_t(v)] = int(walk.Points.size());
+        walk.Points.push_back(v);
+    };
+    for (auto& [a, b] : edges)
+    {
+        addUnique(a);
+        addUnique(b);
+    }
+    // 2. Neighbours: the far ends of the edges touching each point, in edge order.
+    std::vector<int> touching;
+    for (int p : walk.Points)
+    {
+        touching.clear();
+        edgesAt(p,
+                [&](int i)
+                {
+                    const auto& [a, b] = edges[size_t(i)];
+                    if (SquaredDistance(at(p), at(a)) < CLOSE || SquaredDistance(at(p), at(b)) < CLOSE)
+                        touching.push_back(i);
+                });
+        std::sort(touching.begin(), touching.end());
+        touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
+        for (int i : touching)
+        {
+            const auto& [a, b] = edges[size_t(i)];
+            if (SquaredDistance(at(a), at(p)) > CLOSE) walk.Neighbours.push_back(a);
+            if (SquaredDistance(at(b), at(p)) > CLOSE) walk.Neighbours.push_back(b);
+        }
+        walk.NeighbourStart.push_back(int(walk.Neighbours.size()));
+    }
+    // 3. Walk from the middle of the list through neighbours, jumping short gaps.
+    const size_t count = walk.Points.size();
+    std::vector<char> listed(count, 1);
+    size_t remaining = count;
+    size_t last = count;
+    auto lastListed = [&]()
+    {
+        while (last > 0 && !listed[last - 1])
+            --last;
+        return last - 1;
+    };
+    size_t current = count / 2;
+    listed[current] = 0;
+    --remaining;
+    walk.Ring.push_back(walk.Points[current]);
+    while (remaining > 0)
+    {
+        int next = -1;
+        for (int k = walk.NeighbourStart[current]; k < walk.NeighbourStart[current + 1] && next < 0; ++k)
+        {
+            const int n = walk.Neighbours[size_t(k)];
+            samePlace(n,
+                      [&](int w)
+                      {
+                          const int i = listedAt[size_t(w)];
+                          if (i >= 0 && listed[size_t(i)] && (next < 0 || i < next) &&
+                              SquaredDistance(at(w), at(n)) < CLOSE)
+                              next = i;
+                      });
+        }
+        if (next < 0)
+        {
+            const size_t tail = lastListed();
+            if (SquaredDistance(at(walk.Points[tail]), at(walk.Points[current])) > lengthThreshold) break;
+            next = int(tail);
+        }
+        listed[size_t(next)] = 0;
+        --remaining;
+        current = size_t(next);
+        walk.Ring.push_back(walk.Points[current]);
+    }
+    for (int p : walk.Points)
+        listedAt[size_t(p)] = -1;
+    if (walk.Ring.size() < 2) walk.Ring.clear();
+    return walk;
 }
 } // namespace
 
@@ -118,133 +217,157 @@ bool OutlineHandler::HasMatches(const CountryOutline& countryOutline,
     for (auto& p : Line::GetPoints(countryOutline.Lines))
     {
         bool found = false;
-        grid.Near(p, [&](int i) { found = found || Sqr(p, vertices[size_t(i)]) < t; });
+        grid.Near(p, [&](int i) { found = found || SquaredDistance(p, vertices[size_t(i)]) < t; });
         if (found) return true;
     }
     return false;
 }
 
-std::vector<OutlineHandler::CountryOutline> OutlineHandler::GroupPieces(const Countries::ICountry& country,
-                                                                        glm::vec3& centre, int& used)
+std::vector<std::vector<int>> OutlineHandler::GroupPieces(const Countries::ICountry& country,
+                                                          glm::vec3& centre, int& used)
 {
-    // A piece's points are every vertex of the regions added to it, so a region touches a piece exactly
-    // when it touches one of the piece's regions: the region pairs are compared once, through one grid.
-    std::vector<Countries::IRegion*> copy;
-    for (auto& r : country.Regions())
-        copy.push_back(r.get());
-    const size_t n = copy.size();
-    const float t = _countryDistanceThreshold * _countryDistanceThreshold;
-    std::vector<char> adjacent(n * n, 0);
+    const auto& regions = country.Regions();
+    const size_t n = regions.size();
+    std::vector<int> slots(n);
+    for (size_t r = 0; r < n; ++r)
     {
-        size_t total = 0;
-        for (auto* r : copy)
-            total += r->OutlineVertices().size();
-        PointGrid grid(std::max(_countryDistanceThreshold, 1e-6f));
-        grid.Reserve(total);
-        std::vector<std::pair<const glm::vec3*, size_t>> points;
-        points.reserve(total);
-        for (size_t r = 0; r < n; ++r)
-            for (auto& v : copy[r]->OutlineVertices())
-            {
-                grid.Add(v, int(points.size()));
-                points.emplace_back(&v, r);
-            }
-        for (auto& [v, r] : points)
-            grid.Near(*v,
-                      [&, v = v, r = r](int i)
-                      {
-                          const auto& [w, other] = points[size_t(i)];
-                          if (other != r && Sqr(*v, *w) < t)
-                              adjacent[r * n + other] = adjacent[other * n + r] = 1;
-                      });
+        slots[r] = _edges.Slot(regions[r].get());
+        _regionAt[size_t(slots[r])] = int(r);
     }
-
-    std::vector<CountryOutline> pieces;
-    std::vector<std::vector<size_t>> members; // region indices of each piece
-    auto touches = [&](size_t piece, size_t region)
-    {
-        for (size_t m : members[piece])
-            if (adjacent[region * n + m]) return true;
-        return false;
-    };
-
+    // The last region (in order) touching any piece joins the last piece it touches; with none touching,
+    // the first region left starts a piece. A region notes the last piece it touches as its neighbours join.
+    std::vector<int> touched(n, -1);
     std::vector<char> done(n, 0);
+    std::vector<std::vector<int>> pieces;
     for (size_t left = n; left > 0; --left)
     {
-        // The last region (in order) touching any piece wins, with the last piece it touches; with none
-        // touching, the first region left starts a piece.
         size_t index = n;
         int piece = -1;
-        for (size_t r = n; r-- > 0 && piece < 0;)
+        for (size_t r = n; r-- > 0;)
         {
             if (done[r]) continue;
             index = r;
-            for (size_t p = pieces.size(); p-- > 0;)
-                if (touches(p, r))
-                {
-                    piece = int(p);
-                    break;
-                }
+            if (touched[r] >= 0)
+            {
+                piece = touched[r];
+                break;
+            }
         }
         done[index] = 1;
-        Countries::IRegion* region = copy[index];
-        const auto& vertices = region->OutlineVertices();
+        const int slot = slots[index];
         // A ring needs two vertices to make a line.
-        if (vertices.size() >= 2)
+        if (_edges.Count(slot) < 2) continue;
+        if (piece < 0)
         {
-            std::vector<Line> lines = Line::GetLines(vertices, _points);
-            lines.emplace_back(lines.back().B, lines.front().A);
-            if (piece < 0)
-            {
-                pieces.push_back({country.Color(), country.Key(), {}, {}});
-                members.emplace_back();
-                piece = int(pieces.size() - 1);
-            }
-            auto& target = pieces[size_t(piece)];
-            target.Lines.insert(target.Lines.end(), lines.begin(), lines.end());
-            members[size_t(piece)].push_back(index);
-            centre += region->MiddlePosition();
-            ++used;
+            piece = int(pieces.size());
+            pieces.emplace_back();
+        }
+        pieces[size_t(piece)].push_back(slot);
+        centre += regions[index]->MiddlePosition();
+        ++used;
+        for (int other : _edges.Touching(slot))
+        {
+            const int r = _regionAt[size_t(other)];
+            if (r >= 0 && !done[size_t(r)]) touched[size_t(r)] = std::max(touched[size_t(r)], piece);
         }
     }
+    for (int slot : slots)
+        _regionAt[size_t(slot)] = -1;
     return pieces;
 }
 
-void OutlineHandler::DropSharedEdges(CountryOutline& piece) const
+std::vector<int> OutlineHandler::DropSharedEdges(const std::vector<int>& slots)
 {
-    const auto& lines = piece.Lines;
-    PointGrid ends(std::max(_countryDistanceThreshold, 1e-6f));
-    ends.Reserve(2 * lines.size());
-    for (size_t i = 0; i < lines.size(); ++i)
+    std::vector<int> edges;
+    for (int slot : slots)
+        for (int e = _edges.First(slot); e < _edges.First(slot) + _edges.Count(slot); ++e)
+            edges.push_back(e);
+    for (size_t i = 0; i < edges.size(); ++i)
+        _edgeAt[size_t(edges[i])] = int(i);
+    std::vector<char> remove(edges.size(), 0);
+    for (size_t i = 0; i < edges.size(); ++i)
     {
-        ends.Add(lines[i].A->Position, int(i));
-        ends.Add(lines[i].B->Position, int(i));
+        int twins[2] = {-1, -1};
+        int found = 0;
+        for (int j : _edges.EqualEdges(edges[i]))
+        {
+            const int at = _edgeAt[size_t(j)];
+            if (at < 0) continue;
+            if (found == 2)
+            {
+                found = 3;
+                break;
+            }
+            twins[found++] = at;
+        }
+        // Exactly this edge and its twin from the neighbouring region.
+        if (found == 2) remove[size_t(twins[0])] = remove[size_t(twins[1])] = 1;
     }
-    std::vector<bool> remove(lines.size(), false);
-    std::vector<int> equal;
-    for (size_t i = 0; i < lines.size(); ++i)
+    std::vector<int> kept;
+    kept.reserve(edges.size());
+    for (size_t i = 0; i < edges.size(); ++i)
     {
-        equal.clear();
-        // Any line equal to this one has an end near its A.
-        ends.Near(lines[i].A->Position,
-                  [&](int j)
-                  {
-                      if (std::find(equal.begin(), equal.end(), j) == equal.end() &&
-                          lines[size_t(j)].EqualsTo(lines[i], _countryDistanceThreshold))
-                          equal.push_back(j);
-                  });
-        // Exactly this line and its twin from the neighbouring region.
-        if (equal.size() == 2)
-            for (int j : equal)
-                remove[size_t(j)] = true;
+        _edgeAt[size_t(edges[i])] = -1;
+        if (!remove[i]) kept.push_back(edges[i]);
     }
-    std::vector<Line> kept;
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (remove[i])
-            piece.ToRemove.push_back(lines[i]);
-        else
-            kept.push_back(lines[i]);
-    piece.Lines = std::move(kept);
+    return kept;
+}
+
+std::vector<glm::vec3> OutlineHandler::WalkRing(const std::vector<int>& edges)
+{
+    std::vector<std::pair<int, int>> ends;
+    ends.reserve(edges.size());
+    for (size_t i = 0; i < edges.size(); ++i)
+    {
+        ends.emplace_back(edges[i], _edges.EdgeEnd(edges[i]));
+        _edgeAt[size_t(edges[i])] = int(i);
+    }
+    const OutlineEdgeCache& cache = _edges;
+    const std::vector<int>& edgeAt = _edgeAt;
+    const Walk walk = MergeWalk(
+        ends, [&](int v) -> const glm::vec3& { return cache.Position(v); },
+        [&](int v, auto&& visit)
+        {
+            for (int w : cache.SamePlace(v))
+                visit(w);
+        },
+        [&](int v, auto&& visit)
+        {
+            for (int w : cache.SamePlace(v))
+            {
+                if (edgeAt[size_t(w)] >= 0) visit(edgeAt[size_t(w)]);
+                if (edgeAt[size_t(cache.EdgeInto(w))] >= 0) visit(edgeAt[size_t(cache.EdgeInto(w))]);
+            }
+        },
+        _listedAt, _lengthThreshold);
+    for (int e : edges)
+        _edgeAt[size_t(e)] = -1;
+    std::vector<glm::vec3> ring;
+    ring.reserve(walk.Ring.size());
+    for (int v : walk.Ring)
+        ring.push_back(cache.Position(v));
+    return ring;
+}
+
+void OutlineHandler::CacheEdges(const Countries::ICountry& country)
+{
+    // Every region the planet holds, so later rebuilds of any country find theirs.
+    std::vector<const Countries::IRegion*> regions;
+    if (_planet)
+    {
+        for (auto& region : _planet->Regions)
+            regions.push_back(region.get());
+        for (auto& c : _planet->Countries)
+            for (auto& region : c->Regions())
+                regions.push_back(region.get());
+    }
+    for (auto& region : country.Regions())
+        regions.push_back(region.get());
+    _edges.Build(regions, _countryDistanceThreshold);
+    _regionAt.assign(_edges.SlotCount(), -1);
+    _edgeAt.assign(_edges.VertexCount(), -1);
+    _listedAt.assign(_edges.VertexCount(), -1);
+    _scratchClean = true;
 }
 
 void OutlineHandler::CreateOutlineFor(Countries::ICountry* country, bool removePrevious)
@@ -263,23 +386,23 @@ void OutlineHandler::CreateOutlineFor(Countries::ICountry* country, bool removeP
         }
     }
 
-    _points.clear();
+    if (!_scratchClean || !_edges.Holds(country->Regions(), _countryDistanceThreshold)) CacheEdges(*country);
+    _scratchClean = false;
     glm::vec3 centre(0.0f);
     int used = 0;
-    std::vector<CountryOutline> pieces = GroupPieces(*country, centre, used);
-    for (auto& piece : pieces)
-        DropSharedEdges(piece);
-    MergePairs(pieces);
+    std::vector<std::vector<glm::vec3>> rings;
+    for (const auto& slots : GroupPieces(*country, centre, used))
+        rings.push_back(WalkRing(DropSharedEdges(slots)));
+    _scratchClean = true;
     const glm::vec3 middle = used > 0 ? centre / float(used) : centre;
-    for (size_t i = 0; i < pieces.size(); ++i)
+    for (size_t i = 0; i < rings.size(); ++i)
     {
-        if (pieces[i].Lines.empty()) continue;
-        const std::string key = pieces[i].Key + "_" + std::to_string(i);
-        auto* line = CreateLine(_countryMaterial, *_outlineParent, Line::GetPoints(pieces[i].Lines),
-                                pieces[i].Color, key, 1, 1, 1, middle, true);
+        if (rings[i].empty()) continue;
+        const std::string key = country->Key() + "_" + std::to_string(i);
+        auto* line = CreateLine(_countryMaterial, *_outlineParent, std::move(rings[i]), country->Color(), key,
+                                1, 1, 1, middle, true);
         _countryOutlines[key] = engine::Ref<LineRenderer>(line);
     }
-    _points.clear();
 }
 
 void OutlineHandler::MergePairs(std::vector<CountryOutline>& outlines)
@@ -288,98 +411,48 @@ void OutlineHandler::MergePairs(std::vector<CountryOutline>& outlines)
     for (auto& piece : outlines)
     {
         if (piece.Lines.empty()) continue;
-        const auto& lines = piece.Lines;
-        // 1. Unique points, in line order.
+        // The lines' points by id, in the order they first appear.
         std::vector<Point*> points;
+        std::unordered_map<const Point*, int> ids;
+        std::vector<std::pair<int, int>> ends;
+        auto id = [&](Point* p)
+        {
+            auto [it, added] = ids.emplace(p, int(points.size()));
+            if (added) points.push_back(p);
+            return it->second;
+        };
+        for (auto& l : piece.Lines)
+        {
+            const int a = id(l.A);
+            ends.emplace_back(a, id(l.B));
+        }
         PointGrid pointGrid(merge);
-        pointGrid.Reserve(2 * lines.size());
-        auto addUnique = [&](Point* p)
-        {
-            bool near = false;
-            pointGrid.Near(
-                p->Position, [&](int i)
-                { near = near || Sqr(points[size_t(i)]->Position, p->Position) < Line::CLOSEST_SQR; });
-            if (near) return;
-            pointGrid.Add(p->Position, int(points.size()));
-            points.push_back(p);
-        };
-        for (auto& l : lines)
-        {
-            addUnique(l.A);
-            addUnique(l.B);
-        }
-        // 2. Neighbours: the far ends of the lines touching each point, in line order.
+        pointGrid.Reserve(points.size());
+        for (size_t i = 0; i < points.size(); ++i)
+            pointGrid.Add(points[i]->Position, int(i));
         PointGrid lineGrid(merge);
-        lineGrid.Reserve(2 * lines.size());
-        for (size_t i = 0; i < lines.size(); ++i)
+        lineGrid.Reserve(2 * ends.size());
+        for (size_t i = 0; i < ends.size(); ++i)
         {
-            lineGrid.Add(lines[i].A->Position, int(i));
-            lineGrid.Add(lines[i].B->Position, int(i));
+            lineGrid.Add(points[size_t(ends[i].first)]->Position, int(i));
+            lineGrid.Add(points[size_t(ends[i].second)]->Position, int(i));
         }
-        std::vector<int> touching;
-        for (Point* p : points)
+        std::vector<int> listedAt(points.size(), -1);
+        const Walk walk = MergeWalk(
+            ends, [&](int v) -> const glm::vec3& { return points[size_t(v)]->Position; },
+            [&](int v, auto&& visit) { pointGrid.Near(points[size_t(v)]->Position, visit); },
+            [&](int v, auto&& visit) { lineGrid.Near(points[size_t(v)]->Position, visit); }, listedAt,
+            _lengthThreshold);
+        for (size_t i = 0; i < walk.Points.size(); ++i)
         {
-            touching.clear();
-            lineGrid.Near(p->Position,
-                          [&](int i)
-                          {
-                              if (lines[size_t(i)].IsPointClosest(*p)) touching.push_back(i);
-                          });
-            std::sort(touching.begin(), touching.end());
-            touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
-            p->Neighbours.clear();
-            for (int i : touching)
-            {
-                const Line& l = lines[size_t(i)];
-                if (Sqr(l.A->Position, p->Position) > Line::CLOSEST_SQR) p->Neighbours.push_back(l.A);
-                if (Sqr(l.B->Position, p->Position) > Line::CLOSEST_SQR) p->Neighbours.push_back(l.B);
-            }
+            auto& neighbours = points[size_t(walk.Points[i])]->Neighbours;
+            neighbours.clear();
+            for (int k = walk.NeighbourStart[i]; k < walk.NeighbourStart[i + 1]; ++k)
+                neighbours.push_back(points[size_t(walk.Neighbours[size_t(k)])]);
         }
-        // 3. Walk from the middle of the list through neighbours, jumping short gaps.
-        std::vector<bool> listed(points.size(), true);
-        size_t remaining = points.size();
-        size_t last = points.size();
-        auto lastListed = [&]()
-        {
-            while (last > 0 && !listed[last - 1])
-                --last;
-            return last - 1;
-        };
-        const size_t startIndex = points.size() / 2;
-        listed[startIndex] = false;
-        --remaining;
-        Point* current = points[startIndex];
         std::vector<Line> chain;
-        while (remaining > 0)
-        {
-            int next = -1;
-            for (Point* n : current->Neighbours)
-            {
-                int first = -1;
-                pointGrid.Near(n->Position,
-                               [&](int i)
-                               {
-                                   if (listed[size_t(i)] && (first < 0 || i < first) &&
-                                       Sqr(points[size_t(i)]->Position, n->Position) < Line::CLOSEST_SQR)
-                                       first = i;
-                               });
-                if (first >= 0)
-                {
-                    next = first;
-                    break;
-                }
-            }
-            if (next < 0)
-            {
-                const size_t tail = lastListed();
-                if (Sqr(points[tail]->Position, current->Position) > _lengthThreshold) break;
-                next = int(tail);
-            }
-            chain.emplace_back(current, points[size_t(next)]);
-            listed[size_t(next)] = false;
-            --remaining;
-            current = points[size_t(next)];
-        }
+        for (size_t i = 1; i < walk.Ring.size(); ++i)
+            chain.emplace_back(points[size_t(walk.Ring[i - 1])], points[size_t(walk.Ring[i])]);
         piece.Lines = std::move(chain);
     }
 }

@@ -3,6 +3,7 @@
 // owner's colour around every piece of every country, rebuilt whenever a territory notice names it.
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "world/borders/OutlineEdgeCache.h"
 #include "world/borders/OutlineGeometry.h"
 #include "world/model/Interfaces.h"
 #include "world/planet/PlanetComponents.h"
@@ -68,9 +69,15 @@ public:
     float _lengthThreshold = 0.01f;
 
 private:
-    // Pieces of a country: regions joined where their outlines touch, shared edges dropped.
-    std::vector<CountryOutline> GroupPieces(const Countries::ICountry& country, glm::vec3& centre, int& used);
-    void DropSharedEdges(CountryOutline& piece) const;
+    // Pieces of a country: the cache slots of its regions joined where their outlines touch, in the order
+    // they join.
+    std::vector<std::vector<int>> GroupPieces(const Countries::ICountry& country, glm::vec3& centre,
+                                              int& used);
+    // A piece's edges less those it holds exactly twice (its regions' shared borders).
+    std::vector<int> DropSharedEdges(const std::vector<int>& slots);
+    // The merge walk over those edges: the ring's vertices in order, none when no edge is walked.
+    std::vector<glm::vec3> WalkRing(const std::vector<int>& edges);
+    void CacheEdges(const Countries::ICountry& country);
 
     PlanetSystem* _planet = nullptr;
     std::shared_ptr<engine::render::Material> _regionMaterial;
@@ -80,7 +87,13 @@ private:
     LineMap _regionOutlines;
     LineMap _countryOutlines;
     CountryHandler* _countryHandler = nullptr;
-    // Points of the lines being built; cleared per rebuild.
-    std::vector<std::unique_ptr<Point>> _points;
+    OutlineEdgeCache _edges;
+    // Per cache slot, edge and vertex: the region's place in its country, the edge's place in its piece
+    // and the vertex's in the merge's point list. -1 outside a rebuild.
+    std::vector<int> _regionAt;
+    std::vector<int> _edgeAt;
+    std::vector<int> _listedAt;
+    // False while a rebuild has those in use, so one that threw leaves the cache to be made again.
+    bool _scratchClean = true;
 };
 } // namespace Tavrin::Gameplay::Planet

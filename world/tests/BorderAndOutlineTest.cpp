@@ -284,3 +284,44 @@ TEST(OutlineGeometryTest, GridFindsEveryEntryWithinItsReachOnceAcrossCellEdgesAn
         }
     }
 }
+
+TEST(OutlineHandlerTest, MergePairsWalksLooseLinesIntoAChainAndStopsAtALongGap)
+{
+    // The border of two squares side by side, as their regions leave it once the shared edge is gone:
+    // each line has its own points, the lines come in no walking order and the edge 5-0 is missing.
+    const float s = 0.01f;
+    const std::vector<glm::vec3> corners = {{0, 0, 1},     {s, 0, 1}, {2 * s, 0, 1},
+                                            {2 * s, s, 1}, {s, s, 1}, {0, s, 1}};
+    struct Case
+    {
+        float lengthThreshold;
+        std::vector<size_t> walked;
+    };
+    // The walk starts at the middle of the points in line order (corner 1) and runs to corner 0, where
+    // the line ends; the jump to the last point left (corner 2) is 4 s squared.
+    for (const Case& c : {Case{3 * s * s, {1, 0}}, Case{5 * s * s, {1, 0, 2, 3, 4, 5}}})
+    {
+        GlobeScene scene;
+        scene.Outlines->_lengthThreshold = c.lengthThreshold;
+        scene.Initialize();
+        std::vector<std::unique_ptr<Point>> store;
+        auto at = [&](size_t corner)
+        {
+            store.push_back(std::make_unique<Point>(corners[corner]));
+            return store.back().get();
+        };
+        OutlineHandler::CountryOutline piece;
+        for (auto [a, b] : std::vector<std::pair<size_t, size_t>>{{3, 4}, {0, 1}, {4, 5}, {2, 3}, {1, 2}})
+            piece.Lines.emplace_back(at(a), at(b));
+        std::vector<OutlineHandler::CountryOutline> pieces{piece};
+        scene.Outlines->MergePairs(pieces);
+        std::vector<glm::vec3> expected;
+        for (size_t corner : c.walked)
+            expected.push_back(corners[corner]);
+        EXPECT_EQ(Line::GetPoints(pieces[0].Lines), expected) << c.lengthThreshold;
+        for (size_t i = 1; i < pieces[0].Lines.size(); ++i)
+            EXPECT_EQ(pieces[0].Lines[i].A, pieces[0].Lines[i - 1].B) << "one chain";
+        // The merge fills the neighbours of the points it kept: corner 1 has corners 0 and 2.
+        EXPECT_EQ(pieces[0].Lines[0].A->Neighbours.size(), 2u);
+    }
+}
