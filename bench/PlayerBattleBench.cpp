@@ -1,9 +1,12 @@
 // A player battle on the real main scene, from the attack button to the applied result: the battle,
 // the notices and their listeners (both countries' outlines, the save queue, the presentation's set-up),
-// but not the fight's frames, which run out untimed before the region is given back.
+// but not the fight's frames, which run out untimed before the region is given back. The argument says
+// whether the fight cutscene starts inside the tap (1, as in play: its copy of the template and its army
+// figures) or the scene has none to start (0: the tap's own work, without the cutscene).
 #include "bench/MainScenePlaying.h"
 #include "conquest/battles/PlayerBattleHandler.h"
 #include "framework/ui/AttackMenuBase.h"
+#include "world/battles/BattleVisual.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,13 +58,19 @@ struct AttackScene : bench::MainScenePlaying
 void BM_PlayerBattleFromTapToResult(benchmark::State& state)
 {
     AttackScene s;
+    if (state.range(0) == 0)
+        s.E->Find("Planet")
+            ->GetComponent<Tavrin::Gameplay::Planet::PlanetSystem>()
+            ->GetEntityComponent<Tavrin::Gameplay::Planet::BattleVisual>()
+            ->_fightCutscene = nullptr;
     if (!s.Target)
     {
         state.SkipWithError("no foreign region near the player's country");
         return;
     }
     state.SetLabel(s.Player->Key() + " (" + std::to_string(s.Player->Regions().size()) + " regions) takes " +
-                   s.Target->Key() + " from " + s.Defender->Key());
+                   s.Target->Key() + " from " + s.Defender->Key() +
+                   (state.range(0) ? ", fight cutscene started" : ", no fight cutscene"));
     engine::Log::SetStderrEnabled(false);
     for (auto _ : state)
     {
@@ -90,5 +99,5 @@ void BM_PlayerBattleFromTapToResult(benchmark::State& state)
     }
     engine::Log::SetStderrEnabled(true);
 }
-BENCHMARK(BM_PlayerBattleFromTapToResult)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PlayerBattleFromTapToResult)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 } // namespace

@@ -268,8 +268,10 @@ CountryHandler::Country* CountryHandler::GetCountry(const std::string& key) cons
 
 CountryHandler::Country* CountryHandler::GetCountryByRegion(const Region* region) const
 {
+    // Asked on every region notice: compare pointers without copying the shared ones.
     for (Country* c : _order)
-        if (Shared(c, region)) return c;
+        for (auto& r : c->Regions())
+            if (r.get() == region) return c;
     return nullptr;
 }
 
