@@ -91,10 +91,10 @@ void InspectionListView::PlayerCountrySelected(Country* country)
 void InspectionListView::PlayerCountryChanged(Country* country)
 {
     if (!country) return;
-    // A copy: a change may move regions.
+    // A copy: a change may move regions. The country holds each one, so no owner is looked up.
     const auto regions = country->Regions();
     for (auto& r : regions)
-        RegionChanged(country, r.get());
+        if (r) UpdateRow(country, r.get());
 }
 
 void InspectionListView::RegionChanged(Country* country, Region* region)
@@ -104,6 +104,11 @@ void InspectionListView::RegionChanged(Country* country, Region* region)
     Country* owner = _countryHandler ? _countryHandler->GetCountryByRegion(region) : country;
     if (!owner) owner = country;
     if (!owner) return;
+    UpdateRow(owner, region);
+}
+
+void InspectionListView::UpdateRow(Country* owner, Region* region)
+{
     const std::string& key = region->Key();
     if (_playerCountry && owner == _playerCountry)
     {

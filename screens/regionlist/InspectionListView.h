@@ -71,6 +71,8 @@ public:
     float _inspectionZoom = 0.25f;
 
 private:
+    void UpdateRow(Country* owner, Region* region);
+
     UI::InspectionListPanel* _inspectionListPanel = nullptr;
     Rows _inspectionData;
     Rows _playerData;
