@@ -13,6 +13,7 @@
 #include "world/planet/PlanetSystem.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace Tavrin::Gameplay::Views
 {
@@ -41,6 +42,7 @@ void InspectionListView::Initialize(EntitySystem* entitySystem)
     _playerData.clear();
     _mode = InspectionListMode::Player;
     _playerCountry = nullptr;
+    _stalePlayerRows = nullptr;
     _planet = systems.GetSystemOfType<Planet::PlanetSystem>();
     _cameraAnimation = _planet ? Planet::CameraRig::Animation(Planet::CameraRig::Find(_planet)) : nullptr;
     _countryHandler = _planet ? _planet->GetEntityComponent<Planet::CountryHandler>() : nullptr;
@@ -90,6 +92,12 @@ void InspectionListView::PlayerCountrySelected(Country* country)
 
 void InspectionListView::PlayerCountryChanged(Country* country)
 {
+    if (country) _stalePlayerRows = country;
+}
+
+void InspectionListView::RefreshPlayerRows()
+{
+    Country* country = std::exchange(_stalePlayerRows, nullptr);
     if (!country) return;
     // A copy: a change may move regions. The country holds each one, so no owner is looked up.
     const auto regions = country->Regions();
@@ -187,6 +195,7 @@ std::string InspectionListView::GetBuildingsString(const Countries::BuildingList
 
 void InspectionListView::Show()
 {
+    RefreshPlayerRows();
     std::vector<UI::InspectionData> rows;
     for (auto& [key, row] : _mode == InspectionListMode::Player ? _playerData : _inspectionData)
         rows.push_back(row);

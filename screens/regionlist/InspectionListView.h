@@ -65,13 +65,25 @@ public:
 
     UI::InspectionListPanel* Panel() const { return _inspectionListPanel; }
     InspectionListMode Mode() const { return _mode; }
-    const Rows& PlayerRows() const { return _playerData; }
-    const Rows& InspectionRows() const { return _inspectionData; }
+    const Rows& PlayerRows()
+    {
+        RefreshPlayerRows();
+        return _playerData;
+    }
+    const Rows& InspectionRows()
+    {
+        RefreshPlayerRows();
+        return _inspectionData;
+    }
 
     float _inspectionZoom = 0.25f;
 
 private:
     void UpdateRow(Country* owner, Region* region);
+    // The player's rows are made again when they are read: a battle changes the player's country a
+    // score of times, and each change would otherwise rebuild every row's texts. A row depends only on
+    // the world at the time it is made, so the rows read are the same.
+    void RefreshPlayerRows();
 
     UI::InspectionListPanel* _inspectionListPanel = nullptr;
     Rows _inspectionData;
@@ -81,6 +93,7 @@ private:
     CameraSystem::CameraAnimationComponent* _cameraAnimation = nullptr;
     Planet::PlanetSystem* _planet = nullptr;
     Country* _playerCountry = nullptr;
+    Country* _stalePlayerRows = nullptr;
     InspectionListMode _mode = InspectionListMode::Player;
     engine::ConnectionBag _connections;
     engine::ScopedConnection _playerChanged;

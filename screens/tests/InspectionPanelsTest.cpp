@@ -1,10 +1,12 @@
 // The inspection dialog, the running-inspections list and the region list as the main scene holds them.
+#include "conquest/player/PlayerCountryHandler.h"
 #include "screens/inspection/InspectionPanel.h"
 #include "screens/regionlist/InspectionListPanel.h"
 #include "screens/regionlist/InspectionListView.h"
 #include "screens/tests/ScreensFixture.h"
 #include "world/model/Country.h"
 #include "world/model/Region.h"
+#include "world/model/Unit.h"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -206,4 +208,39 @@ TEST_F(InspectionPanels, ARowNamesItsRegionOrElseItsCountryAndSumsItsUnits)
     EXPECT_EQ(listed.CountryKey, "FRE");
     EXPECT_EQ(listed.RegionKey, "FRE_1");
     EXPECT_EQ(listed.ArmyData, "");
+}
+
+TEST_F(InspectionPanels, ThePlayersRowsShowTheLevelsOfTheMomentTheyAreRead)
+{
+    auto& entities = *E->Find("EntitySystem")->GetComponent<EntitySystem>();
+    auto& view = *entities.GetEntityComponent<Tavrin::Gameplay::Views::InspectionListView>();
+    auto* player =
+        entities.GetEntityComponent<Tavrin::Gameplay::Controllers::PlayerCountryHandler>()->PlayerCountry();
+    ASSERT_NE(player, nullptr);
+    auto capital = player->Capital();
+    const std::string key = capital->Key();
+    // Changes of the player's country, each announced, before anything reads the rows.
+    for (int level : {7, 8, 9})
+        capital->Armies()[0]->SetLevel(level);
+    EXPECT_TRUE(view.PlayerRows().at(key).ArmyData.starts_with("9<sprite="))
+        << view.PlayerRows().at(key).ArmyData;
+
+    // A change that only the country announces (the region's own notice refreshes its row at once).
+    auto* unit = dynamic_cast<Tavrin::Gameplay::Countries::Unit*>(capital->Armies()[0].get());
+    ASSERT_NE(unit, nullptr);
+    auto* hooked = unit->HookedRegion();
+    unit->HookRegion(nullptr);
+    unit->SetLevel(4);
+    unit->HookRegion(hooked);
+    auto* notifier = dynamic_cast<Tavrin::Gameplay::Base::IChangeNotifier*>(player);
+    notifier->OnChanged().Raise(notifier);
+    view.SetPlayerMode(); // shows the list
+    bool listed = false;
+    for (auto& row : List().CurrentRows())
+        if (row.RegionKey == key)
+        {
+            listed = true;
+            EXPECT_TRUE(row.ArmyData.starts_with("4<sprite=")) << row.ArmyData;
+        }
+    EXPECT_TRUE(listed);
 }

@@ -20,6 +20,8 @@ void BuildingsView::Init(PlanetSystem* planet)
     _connections.clear();
     _buildings = nullptr;
     _lastState = nullptr;
+    _followRule = false;
+    _switched.clear();
     _camera = CameraRig::Find(planet);
     if (auto* states = CameraRig::States(_camera))
         _connections.emplace_back(states->OnStateChanged.Subscribe(
@@ -49,11 +51,21 @@ void BuildingsView::SetActive(const CameraSystem::CameraState* cameraState,
         for (auto& data : list)
             if (SphereObject* model = data.Object.Get())
                 model->Owner().SetActive(shown && data.Building->Level() > 0);
+    _followRule = cameraState == _lastState && &lodLevels == &_viewLodLevels;
+    _switched.clear();
 }
 
-void BuildingsView::RegionChanged(Countries::ICountry* /*country*/, Countries::IRegion* /*region*/)
+void BuildingsView::RegionChanged(Countries::ICountry* /*country*/, Countries::IRegion* region)
 {
-    SetActive(_lastState, _viewLodLevels);
+    if (!_followRule || !region)
+    {
+        SetActive(_lastState, _viewLodLevels);
+        return;
+    }
+    RefreshRegionBuildings(region->Key());
+    for (const std::string& key : _switched)
+        RefreshRegionBuildings(key);
+    _switched.clear();
 }
 
 void BuildingsView::SetEnabled(bool enabled)
@@ -78,6 +90,7 @@ void BuildingsView::SetActiveRegionBuidlings(const std::string& regionKey, bool 
     if (!_buildings) return;
     auto entry = _buildings->find(regionKey);
     if (entry == _buildings->end()) return;
+    _switched.push_back(regionKey);
     for (auto& data : entry->second)
         if (SphereObject* model = data.Object.Get()) model->Owner().SetActive(active);
 }

@@ -21,6 +21,10 @@ public:
 
     void CameraStateChanged(const CameraSystem::CameraState* cameraState);
     void SetActive(const CameraSystem::CameraState* cameraState, const std::vector<LODLevel>& lodLevels);
+    // Re-evaluates the models by the rule. Every building level change is followed by its region's
+    // notice, so only that region, and regions switched directly since the last full pass, can differ
+    // from the rule: while every other model follows it, only those are walked. A battle raises a score
+    // of notices, and each walked every model of the planet.
     void RegionChanged(Countries::ICountry* country, Countries::IRegion* region);
     void SetEnabled(bool enabled);
     // Whatever the levels; the next re-evaluation applies the normal rule again.
@@ -36,6 +40,9 @@ private:
     BuildingsHandler::BuildingsMap* _buildings = nullptr;
     CameraSystem::CameraController* _camera = nullptr;
     const CameraSystem::CameraState* _lastState = nullptr;
+    // Every model of a region not in `_switched` follows the rule at `_lastState`.
+    bool _followRule = false;
+    std::vector<std::string> _switched;
     std::vector<engine::ScopedConnection> _connections;
 };
 } // namespace Tavrin::Gameplay::Planet

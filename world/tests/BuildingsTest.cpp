@@ -263,4 +263,19 @@ TEST(BuildingsViewTest, OneRegionCanBeSwitchedDirectlyUntilTheNextReevaluation)
     scene.View->RegionChanged(nullptr, nullptr);
     EXPECT_EQ(scene.Shown("R_AAA-1"), Flags{true});
     EXPECT_EQ(scene.Shown("R_BBB-2"), Flags{false});
+
+    // A notice of some other region sets the directly switched ones back too, and shows what it names.
+    scene.View->SetActiveRegionBuidlings("R_AAA-1", false);
+    scene.View->SetActiveRegionBuidlings("R_BBB-2", true);
+    scene.SetLevels("R_AAA-2", 1);
+    scene.Region("R_AAA-2")->TriggerChangeEvent();
+    EXPECT_EQ(scene.Shown("R_AAA-1"), Flags{true});
+    EXPECT_EQ(scene.Shown("R_BBB-2"), Flags{false});
+    EXPECT_EQ(scene.Shown("R_AAA-2"), Flags{true});
+    // Switched again after that, and set back by the next notice.
+    scene.View->SetActiveRegionBuidlings("R_AAA-1", false);
+    scene.SetLevels("R_AAA-2", 0);
+    scene.Region("R_AAA-2")->TriggerChangeEvent();
+    EXPECT_EQ(scene.Shown("R_AAA-1"), Flags{true});
+    EXPECT_EQ(scene.Shown("R_AAA-2"), Flags{false});
 }
