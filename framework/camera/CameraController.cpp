@@ -118,6 +118,7 @@ float CanvasAdapterPoint::GetDeltaAngle(const engine::render::Camera& camera, co
     const glm::vec3 b = target.Position() - w;
     const float lengths = glm::length(a) * glm::length(b);
     if (lengths < 1e-15f) return 0;
-    const float cosine = std::clamp(glm::dot(a, b) / lengths, -1.f, 1.f);
-    return -glm::degrees(std::acos(cosine));
+    // atan2 of the sine and cosine parts: acos of a cosine near 1 turns the last bit of rounding
+    // into thousandths of a degree, and the camera eases toward this angle at every step.
+    return -glm::degrees(std::atan2(glm::length(glm::cross(a, b)), glm::dot(a, b)));
 }

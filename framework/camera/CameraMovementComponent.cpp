@@ -15,6 +15,10 @@ namespace Tavrin::Gameplay::CameraSystem
 namespace
 {
 constexpr float POINTER_DEPTH = 15;
+// Degrees; far below a pixel. The screen-adaptation angle is measured through the pose the offset turns,
+// so its rounding changes with every step: eased all the way, the offset flips between two neighbours for
+// ever and the camera, with all that follows it, never comes to rest.
+constexpr float OFFSET_AT_REST = 1e-3f;
 float Clamp01(float v)
 {
     return std::clamp(v, 0.f, 1.f);
@@ -156,8 +160,9 @@ void CameraMovementComponent::Update(float dt, CameraController* cameraSystem)
         _cameraSystem->GetEntityComponent<CameraParameters>()->CameraCurve();
     const float a = marker->GetDeltaAngle(lens, Target(), _startAdapterPoint->Transform());
     const float w = curves.YRotationOffsetCurve.Evaluate(_currentZoom);
-    if (hasScreen && std::isfinite(a))
-        _yRotationOffset += (a * (1 - _currentZoom) * w - _yRotationOffset) * Clamp01(_offsetSpeed * dt);
+    const float goal = a * (1 - _currentZoom) * w;
+    if (hasScreen && std::isfinite(a) && std::fabs(goal - _yRotationOffset) > OFFSET_AT_REST)
+        _yRotationOffset += (goal - _yRotationOffset) * Clamp01(_offsetSpeed * dt);
 
     // 6: angles
     // The keys ease in and out at their own speed: the drag's factor would spin the globe at several

@@ -365,6 +365,45 @@ TEST(CameraRig, AZeroSizedScreenLeavesThePoseIntact)
     }
 }
 
+// The pitch offset eases toward an angle measured through the pose it turns, so rounding differs a
+// little from one pose to the next: the camera must still come to rest, or everything that follows it
+// (the sub-load volume's queries) works at every step for ever. Markers off the centre and near it.
+TEST(CameraRig, ComesToRestWhereverTheMarkerAndTheAnglesAre)
+{
+    auto curves = Curves(30, 60);
+    curves->YRotationOffsetCurve = engine::AnimationCurve::Constant(0, 1, 1);
+    int moving = 0;
+    for (float marker : {300.f, 481.f, 800.f})
+        for (float zoom : {0.1f, 0.45f})
+            for (float pitch : {-50.f, -20.f, 10.f, 40.f})
+                for (float yaw : {0.f, 95.f, 190.f, 285.f})
+                {
+                    Rig rig;
+                    rig.Parameters->SetCurves({curves, curves, curves, curves});
+                    rig.W.Start();
+                    CanvasAdapterPoint::Instance()->Transform().SetPosition({270, marker, 0});
+                    rig.Movement->SetCurrentZoom(zoom);
+                    rig.Movement->SetTargetZoom(zoom);
+                    rig.Movement->SetCurrentAngle({pitch, yaw});
+                    rig.Step(300);
+                    const engine::Transform& pose = rig.Controller->Transform();
+                    const glm::vec3 position = pose.Position();
+                    const glm::quat rotation = pose.Rotation();
+                    const float offset = rig.Movement->PitchOffset();
+                    bool still = true;
+                    for (int i = 0; i < 4; ++i)
+                    {
+                        rig.Step();
+                        still = still && pose.Position() == position && pose.Rotation() == rotation;
+                    }
+                    if (!still && ++moving <= 3)
+                        ADD_FAILURE()
+                            << "marker " << marker << ", zoom " << zoom << ", angles " << pitch << "/" << yaw
+                            << ": the offset went from " << offset << " to " << rig.Movement->PitchOffset();
+                }
+    EXPECT_EQ(moving, 0) << "poses still moving after five seconds";
+}
+
 // Right shows what lies to the right (the camera moves to its right), Up what lies above; the turn
 // ramps up from rest and settles at a speed a player can follow.
 TEST(CameraRig, ArrowKeysTurnTheViewTheirWayAtAUsableSpeed)
