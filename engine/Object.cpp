@@ -82,7 +82,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     if (!owned) throw std::logic_error("Object " + self->Name() + " has no owner to move from");
 
     self->_parent = newParent;
-    Transform::NoteChange();
+    Touch();
     self->RefreshActive();
     if (newParent)
     {
@@ -113,7 +113,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
         SetPosition(worldPos);
         SetRotation(worldRot);
         glm::vec3 parentScale = Parent() ? Parent()->LossyScale() : glm::vec3(1);
-        _localScale = worldScale / glm::max(parentScale, glm::vec3(1e-12f));
+        Assign(_localScale, worldScale / glm::max(parentScale, glm::vec3(1e-12f)));
     }
     bool nowActive = self->ActiveInHierarchy();
     if (Engine* e = Engine::TryCurrent(); e && wasActive != nowActive)
@@ -127,10 +127,20 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
 
 glm::mat4 Transform::LocalMatrix() const
 {
-    glm::mat4 m = glm::translate(glm::mat4(1), _localPosition);
-    m *= glm::mat4_cast(_localRotation);
-    m = glm::scale(m, _localScale);
+    // translate · rotate · scale written out: the same values without two full matrix products.
+    glm::mat4 m = glm::mat4_cast(_localRotation);
+    m[0] *= _localScale.x;
+    m[1] *= _localScale.y;
+    m[2] *= _localScale.z;
+    m[3] = glm::vec4(_localPosition, 1);
     return m;
+}
+
+bool Transform::ChangedSince(std::uint64_t revision) const
+{
+    for (const GameObject* o = &_owner; o; o = o->_parent)
+        if (o->_transform._changed > revision) return true;
+    return false;
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const

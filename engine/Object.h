@@ -136,6 +136,9 @@ public:
     // keeps world placements, such as the physics world, skips its refresh while it stands still.
     static std::uint64_t Revision() { return s_revision; }
     static void NoteChange() { ++s_revision; }
+    // Whether this transform's local values or parent, or those of a parent above it, changed after the
+    // revision given: its world placement is as it was then otherwise.
+    bool ChangedSince(std::uint64_t revision) const;
     glm::vec3 LocalEulerAngles() const { return QuatToEuler(_localRotation); }
     void SetLocalEulerAngles(const glm::vec3& e) { Assign(_localRotation, EulerToQuat(e)); }
 
@@ -164,11 +167,13 @@ private:
     {
         if (field == value) return;
         field = value;
-        ++s_revision;
+        Touch();
     }
+    void Touch() { _changed = ++s_revision; }
 
     static inline std::uint64_t s_revision = 0;
     GameObject& _owner;
+    std::uint64_t _changed = 0; // the revision of the last change of its own
     glm::vec3 _localPosition{0.f};
     glm::quat _localRotation{1, 0, 0, 0};
     glm::vec3 _localScale{1.f};

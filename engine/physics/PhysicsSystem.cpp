@@ -39,12 +39,18 @@ void PhysicsSystem::Sync()
 {
     // Shapes take their placement when added, so nothing can be stale while no transform or layer changed.
     if (_syncedRevision == Transform::Revision()) return;
+    // Only the shapes under a transform that changed since the last pass can have moved: planes crossing
+    // the sky leave the borders' hundreds of placements as they were.
+    const std::uint64_t since = _syncedRevision.value_or(0);
     _syncedRevision = Transform::Revision();
     for (Collider* c : _components)
     {
         physics::Collider* shape = c->Shape();
-        const glm::mat4 m = c->Transform().LocalToWorldMatrix();
-        if (m != shape->Transform()) shape->SetTransform(m);
+        if (c->Transform().ChangedSince(since))
+        {
+            const glm::mat4 m = c->Transform().LocalToWorldMatrix();
+            if (m != shape->Transform()) shape->SetTransform(m);
+        }
         const int layer = c->Owner().Layer() & 31;
         if (layer != shape->Layer()) shape->SetLayer(layer);
     }

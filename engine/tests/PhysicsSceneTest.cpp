@@ -75,6 +75,32 @@ TEST_F(PhysicsSceneTest, ShapesFollowTheirObjectsLayersAndEnabledFlags)
     EXPECT_EQ(engine->System<PhysicsSystem>().World().ColliderCount(), 0u);
 }
 
+// Shapes are refreshed only under transforms that changed since the last query: a change anywhere up
+// the chain, or a new parent, still moves the shape, and a change elsewhere in between hides none.
+TEST_F(PhysicsSceneTest, ShapesFollowChangesUpTheirChainOfParents)
+{
+    GameObject* top = engine->CreateObject("Top");
+    GameObject* middle = engine->CreateObject("Middle", top);
+    GameObject* ball = Ball("Ball", {0, 0, 0});
+    ball->Transform().SetParent(&middle->Transform());
+    GameObject* elsewhere = engine->CreateObject("Elsewhere");
+    const glm::vec2 centre(270, 480);
+    ASSERT_TRUE(Physics::Raycast(*camera, centre));
+
+    top->Transform().SetPosition({0, 5, 0});
+    elsewhere->Transform().SetPosition({1, 1, 1});
+    EXPECT_FALSE(Physics::Raycast(*camera, centre)) << "the top object moved";
+    elsewhere->Transform().SetPosition({2, 2, 2});
+    EXPECT_FALSE(Physics::Raycast(*camera, centre)) << "an unrelated move puts nothing back";
+    middle->Transform().SetLocalPosition({0, -5, 0});
+    EXPECT_TRUE(Physics::Raycast(*camera, centre)) << "the middle object moved it back";
+
+    ball->Transform().SetParent(&elsewhere->Transform(), false);
+    EXPECT_FALSE(Physics::Raycast(*camera, centre)) << "under its new parent, away from the ray";
+    elsewhere->Transform().SetPosition({0, 0, 0});
+    EXPECT_TRUE(Physics::Raycast(*camera, centre));
+}
+
 TEST_F(PhysicsSceneTest, MeshCollidersUseTheObjectsMeshAndNameTheTriangle)
 {
     GameObject* o = engine->CreateObject("Cube");
