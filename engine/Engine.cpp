@@ -513,16 +513,20 @@ void Engine::DestroyNow(GameObject* object)
                                   Invoke(*c, "OnDestroy", [c] { c->OnDestroy(); });
                           }
                       });
+    std::vector<Component*> gone;
     ForEachDepthFirst(*object,
                       [&](GameObject& o)
                       {
                           o.MarkDead();
                           for (auto& cu : o._components)
+                          {
                               cu->MarkDead();
+                              gone.push_back(cu.get());
+                          }
                       });
     // One sweep for the whole subtree: forgetting component by component is quadratic when a
     // scene with thousands of objects goes.
-    ForgetDeadComponents();
+    ForgetComponents(gone);
     auto& list = object->_parent ? object->_parent->_children : object->_scene->_roots;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& u) { return u.get() == object; });
     if (it != list.end())
@@ -562,12 +566,15 @@ void Engine::CompactComponents()
 
 // ---- frame
 
-void Engine::ForgetDeadComponents()
+void Engine::ForgetComponents(std::vector<Component*>& gone)
 {
-    // every non-null entry is still allocated: entries are cleared before their component is freed
+    // Compared by address, not asked whether alive: the sweep then reads the lists alone instead of
+    // every component of the scene, at each of the many small objects a run destroys.
+    if (gone.empty()) return;
+    std::sort(gone.begin(), gone.end());
     for (auto* list : {&_components, &_updateList, &_fixedList, &_lateList, &_pendingStart})
         for (Component*& c : *list)
-            if (c && !c->IsAlive()) c = nullptr;
+            if (c && std::binary_search(gone.begin(), gone.end(), c)) c = nullptr;
     _componentsDirty = true;
     ++_hooksLost;
 }

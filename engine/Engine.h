@@ -236,7 +236,8 @@ private:
     void RunPass(std::vector<Component*>& list, PassCache& cache, const char* hook, void (Component::*fn)());
     void RunStarts();
     void CompactComponents();
-    void ForgetDeadComponents();
+    // Clears the lists' entries of these components (sorted in place).
+    void ForgetComponents(std::vector<Component*>& gone);
     void ForgetComponent(Component* c);
 
     Assets _assets;
