@@ -1,6 +1,6 @@
 #pragma once
-// The main scene in play with its largest country approved as the player's: the dearest country to
-// recompute, outline and save.
+// The main scene in play with a country approved as the player's: by default its largest, the dearest
+// country to recompute, outline and save.
 #include "conquest/player/PlayerCountryHandler.h"
 #include "engine/Log.h"
 #include "engine/testing/TestEngine.h"
@@ -16,7 +16,14 @@ namespace bench
 {
 struct MainScenePlaying
 {
-    MainScenePlaying()
+    enum class Pick
+    {
+        Largest,
+        // The first country of two regions or more: a small player beside the computer's wars.
+        FirstOfTwoRegions,
+    };
+
+    explicit MainScenePlaying(Pick pick = Pick::Largest)
     {
         using namespace Tavrin::Gameplay;
         engine::Log::SetStderrEnabled(false);
@@ -29,9 +36,16 @@ struct MainScenePlaying
                        ->GetComponent<Planet::PlanetSystem>()
                        ->GetEntityComponent<Planet::CountryHandler>();
         for (auto* c : Registry->Countries())
-            if (!Countries::CountryExceptor::IsBlacklisted(*c) &&
-                (!Country || c->Regions().size() > Country->Regions().size()))
+        {
+            if (Countries::CountryExceptor::IsBlacklisted(*c)) continue;
+            if (pick == Pick::FirstOfTwoRegions && c->Regions().size() >= 2)
+            {
                 Country = c;
+                break;
+            }
+            if (pick == Pick::Largest && (!Country || c->Regions().size() > Country->Regions().size()))
+                Country = c;
+        }
         auto* handler = Entities->GetEntityComponent<Controllers::PlayerCountryHandler>();
         handler->SelectCountryByKey(Country->Key());
         handler->ApprovePlayerCountry();
