@@ -70,7 +70,8 @@ public:
         RefreshPlayerRows();
         return _playerData;
     }
-    const Rows& InspectionRows()
+    // The explored regions of other countries.
+    const Rows& ForeignRows()
     {
         RefreshPlayerRows();
         return _inspectionData;

@@ -1,4 +1,4 @@
-// The inspection dialog, the running-inspections list and the region list as the main scene holds them.
+// The explore dialog, the list of running flights and the region list as the main scene holds them.
 #include "conquest/player/PlayerCountryHandler.h"
 #include "screens/inspection/InspectionPanel.h"
 #include "screens/regionlist/InspectionListPanel.h"
@@ -15,7 +15,7 @@ using namespace Tavrin::UI;
 
 namespace
 {
-struct InspectionPanels : screenstest::MainScene
+struct RegionPanels : screenstest::MainScene
 {
     InspectionPanel& Dialog() { return *Service->GetElementByType<InspectionPanel>(); }
     CurrentInspectionsPanel& Running() { return *Service->GetElementByType<CurrentInspectionsPanel>(); }
@@ -39,7 +39,7 @@ struct InspectionPanels : screenstest::MainScene
 };
 } // namespace
 
-TEST_F(InspectionPanels, TheDialogShowsOnlyWhileWantedAndOnScreenAndOffersTheAdvertWhenPoor)
+TEST_F(RegionPanels, TheDialogShowsOnlyWhileWantedAndOnScreenAndOffersTheAdvertWhenPoor)
 {
     InspectionPanel& d = Dialog();
     EXPECT_FALSE(d.Owner().ActiveSelf());
@@ -69,7 +69,7 @@ TEST_F(InspectionPanels, TheDialogShowsOnlyWhileWantedAndOnScreenAndOffersTheAdv
     EXPECT_FALSE(d.Owner().ActiveSelf());
 }
 
-TEST_F(InspectionPanels, TheRunningListKeepsOneElementPerRegionInItsOrder)
+TEST_F(RegionPanels, TheRunningListKeepsOneElementPerRegionInItsOrder)
 {
     CurrentInspectionsPanel& list = Running();
     list.UpdateData({{"A", 1.f}, {"B", 0.5f}});
@@ -96,7 +96,7 @@ TEST_F(InspectionPanels, TheRunningListKeepsOneElementPerRegionInItsOrder)
     EXPECT_EQ(E->Find("MainContainer/CurrentInspectionsPanel/Content")->Children().size(), 0u);
 }
 
-TEST_F(InspectionPanels, TheRegionListPagesEveryRowAndWrapsAround)
+TEST_F(RegionPanels, TheRegionListPagesEveryRowAndWrapsAround)
 {
     InspectionListPanel& list = List();
     list.Initialize();
@@ -128,7 +128,7 @@ TEST_F(InspectionPanels, TheRegionListPagesEveryRowAndWrapsAround)
     EXPECT_EQ(Shown().size(), 7u);
 }
 
-TEST_F(InspectionPanels, TheInspectionViewPagesBySixSoNoRowHidesBehindTheRandomButton)
+TEST_F(RegionPanels, TheExploredRegionsViewPagesBySixSoNoRowHidesBehindTheRandomButton)
 {
     InspectionListPanel& list = List();
     list.Initialize();
@@ -151,7 +151,7 @@ TEST_F(InspectionPanels, TheInspectionViewPagesBySixSoNoRowHidesBehindTheRandomB
     EXPECT_FALSE(list.InspectRandomButton()->Owner().ActiveSelf());
 }
 
-TEST_F(InspectionPanels, SearchAndSortsWorkTogetherAndAChosenRowReportsItsKeysAcrossPages)
+TEST_F(RegionPanels, SearchAndSortsWorkTogetherAndAChosenRowReportsItsKeysAcrossPages)
 {
     InspectionListPanel& list = List();
     list.Initialize();
@@ -186,7 +186,7 @@ TEST_F(InspectionPanels, SearchAndSortsWorkTogetherAndAChosenRowReportsItsKeysAc
     EXPECT_FALSE(list.Owner().ActiveSelf()) << "choosing closes the list";
 }
 
-TEST_F(InspectionPanels, ARowNamesItsRegionOrElseItsCountryAndSumsItsUnits)
+TEST_F(RegionPanels, ARowNamesItsRegionOrElseItsCountryAndSumsItsUnits)
 {
     auto& view = *E->Find("EntitySystem")
                       ->GetComponent<EntitySystem>()
@@ -197,7 +197,7 @@ TEST_F(InspectionPanels, ARowNamesItsRegionOrElseItsCountryAndSumsItsUnits)
     EXPECT_FALSE(row.RegionName.empty());
     // Each army's level and its glyph, no separator.
     EXPECT_TRUE(std::regex_match(row.ArmyData, std::regex("([0-9]+<sprite=[0-9]+>){3}"))) << row.ArmyData;
-    for (auto& [key, r] : view.InspectionRows())
+    for (auto& [key, r] : view.ForeignRows())
         EXPECT_NE(player.count(key), 1u) << key << " is in both lists";
 
     using Tavrin::Gameplay::Views::InspectionListView;
@@ -210,7 +210,7 @@ TEST_F(InspectionPanels, ARowNamesItsRegionOrElseItsCountryAndSumsItsUnits)
     EXPECT_EQ(listed.ArmyData, "");
 }
 
-TEST_F(InspectionPanels, ThePlayersRowsShowTheLevelsOfTheMomentTheyAreRead)
+TEST_F(RegionPanels, ThePlayersRowsShowTheLevelsOfTheMomentTheyAreRead)
 {
     auto& entities = *E->Find("EntitySystem")->GetComponent<EntitySystem>();
     auto& view = *entities.GetEntityComponent<Tavrin::Gameplay::Views::InspectionListView>();
