@@ -26,6 +26,13 @@ namespace engine::render
 {
 namespace
 {
+// The big-endian length at the head of the chunk that starts at `at`.
+std::size_t ChunkLength(std::span<const unsigned char> bytes, std::size_t at)
+{
+    return std::size_t(bytes[at]) << 24 | std::size_t(bytes[at + 1]) << 16 | std::size_t(bytes[at + 2]) << 8 |
+           std::size_t(bytes[at + 3]);
+}
+
 // Every chunk of a PNG lies within the file. stb grows its buffer to a chunk's stated length before
 // reading it, so a few bytes naming a 2 GB chunk would allocate 2 GB.
 bool ChunksFit(std::span<const unsigned char> bytes)
@@ -35,8 +42,7 @@ bool ChunksFit(std::span<const unsigned char> bytes)
     // when the file ends before its checksum.
     while (at + 8 <= bytes.size())
     {
-        const std::size_t length = std::size_t(bytes[at]) << 24 | std::size_t(bytes[at + 1]) << 16 |
-                                   std::size_t(bytes[at + 2]) << 8 | std::size_t(bytes[at + 3]);
+        const std::size_t length = ChunkLength(bytes, at);
         if (length > bytes.size() - at - 8) return false;
         if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) return true;
         at += 12 + length;
@@ -57,8 +63,7 @@ std::vector<unsigned char> PaletteFilled(std::span<const unsigned char> bytes)
     bool padded = false;
     while (at + 8 <= bytes.size())
     {
-        const std::size_t length = std::size_t(bytes[at]) << 24 | std::size_t(bytes[at + 1]) << 16 |
-                                   std::size_t(bytes[at + 2]) << 8 | std::size_t(bytes[at + 3]);
+        const std::size_t length = ChunkLength(bytes, at);
         const std::size_t end = std::min(bytes.size(), at + 12 + length);
         if (std::memcmp(&bytes[at + 4], "PLTE", 4) == 0 && length < FULL && length % 3 == 0 &&
             at + 12 + length <= bytes.size())
@@ -106,14 +111,15 @@ bool DecodeRgba(std::span<const unsigned char> bytes, DecodedImage& out, std::st
         return false;
     }
     const std::vector<unsigned char> filled = PaletteFilled(bytes);
-    const std::span<const unsigned char> read = filled.empty() ? bytes : std::span<const unsigned char>(filled);
+    const std::span<const unsigned char> read =
+        filled.empty() ? bytes : std::span<const unsigned char>(filled);
     if (read.size() > std::size_t(std::numeric_limits<int>::max()))
     {
         error = "the file is too large";
         return false;
     }
-    unsigned char* data = stbi_load_from_memory(read.data(), static_cast<int>(read.size()), &w, &h, &channels,
-                                                STBI_rgb_alpha);
+    unsigned char* data =
+        stbi_load_from_memory(read.data(), static_cast<int>(read.size()), &w, &h, &channels, STBI_rgb_alpha);
     if (!data)
     {
         error = stbi_failure_reason();
